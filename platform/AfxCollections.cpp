@@ -1,0 +1,4 @@
+#include "platform/AfxCollections.h"
+
+CObArray::~CObArray() = default;
+CStringArray::~CStringArray() = default;

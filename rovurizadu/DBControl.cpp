@@ -1,0 +1,179 @@
+#include "rovurizadu/DBControl.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+
+#include <atomic>
+
+const QString DBControl::kLegacyConnection = QStringLiteral("LegacyDB_Contact_Calendar_Import");
+
+namespace {
+QString UniqueConnectionName(const QString& requested) {
+    static std::atomic<unsigned long long> counter{0};
+    return QStringLiteral("ROVuriZadu_%1_%2").arg(++counter).arg(requested);
+}
+}  // namespace
+
+DBControl::DBControl() = default;
+
+DBControl::~DBControl() { closeDB(); }
+
+QSqlDatabase* DBControl::getDB() { return &m_db; }
+
+bool DBControl::isOpen() const { return m_db.isValid() && m_db.isOpen(); }
+
+bool DBControl::openDB(const QString& path, const QString& connectionName) {
+    closeDB();
+    const bool legacy = connectionName == kLegacyConnection;
+    if (path.isEmpty()) return false;
+    const QFileInfo file(path);
+    if (legacy) {
+        // An import reads the old file as it is: never create or change it.
+        if (!file.exists() || !file.isFile()) return false;
+    } else if (!file.absoluteDir().exists() && !QDir().mkpath(file.absolutePath())) {
+        m_lastError = QStringLiteral("cannot create the folder %1").arg(file.absolutePath());
+        return false;
+    } else if (file.exists() && !file.isFile()) {
+        return false;
+    }
+
+    m_connection = UniqueConnectionName(connectionName);
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    m_db.setDatabaseName(path);
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
+    if (legacy) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    m_db.setConnectOptions(options);
+    if (!m_db.open()) {
+        m_lastError = m_db.lastError().text();
+        closeDB();
+        return false;
+    }
+    m_path = path;
+    // Reading the schema version reads the file header: a file that is not a
+    // SQLite store fails here, before anything is written to it.
+    QSqlQuery probe(m_db);
+    if (!run(probe, QStringLiteral("PRAGMA schema_version"))) {
+        closeDB();
+        return false;
+    }
+    if (!legacy) {
+        // Write-ahead logging lets readers and one writer work at once; NORMAL
+        // sync is durable across process crashes. A read-only store keeps its mode.
+        QSqlQuery setup(m_db);
+        run(setup, QStringLiteral("PRAGMA journal_mode=WAL"));
+        run(setup, QStringLiteral("PRAGMA synchronous=NORMAL"));
+    }
+    m_lastError.clear();
+    return true;
+}
+
+bool DBControl::closeDB() {
+    if (m_inTransaction) doRollback();
+    const bool wasOpen = m_db.isValid();
+    if (wasOpen) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+    m_connection.clear();
+    m_path.clear();
+    return wasOpen;
+}
+
+bool DBControl::run(QSqlQuery& query, const QString& sql) {
+    if (!isOpen()) {
+        m_lastError = QStringLiteral("the store is not open");
+        return false;
+    }
+    if (!query.exec(sql)) {
+        m_lastError = query.lastError().text();
+        return false;
+    }
+    m_lastError.clear();
+    return true;
+}
+
+QVariant DBControl::normalise(const QSqlQuery& query, int column) {
+    if (query.isNull(column)) return QVariant();
+    return query.value(column);
+}
+
+bool DBControl::execQuery(const QString& sql, QSqlQuery* query) {
+    if (query == nullptr) return false;
+    if (!isOpen()) return false;
+    *query = QSqlQuery(m_db);
+    query->setForwardOnly(true);
+    return run(*query, sql);
+}
+
+bool DBControl::execQuery(const QString& sql, int& id) {
+    if (!isOpen()) return false;
+    QSqlQuery query(m_db);
+    if (!run(query, sql)) return false;
+    const QVariant last = query.lastInsertId();
+    if (!last.isValid()) return false;
+    id = last.toInt();
+    return true;
+}
+
+bool DBControl::execQuery(const QString& sql) {
+    if (!isOpen()) return false;
+    QSqlQuery query(m_db);
+    return run(query, sql);
+}
+
+bool DBControl::execQuery(const QString& sql, QList<QVariant>& row) {
+    if (!isOpen()) return false;
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!run(query, sql)) return false;
+    if (query.next()) {
+        const int columns = query.record().count();
+        for (int i = 0; i < columns; ++i) row.append(normalise(query, i));
+    }
+    return true;
+}
+
+bool DBControl::execQuery(const QString& sql, QList<QList<QVariant> >& rows) {
+    if (!isOpen()) return false;
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!run(query, sql)) return false;
+    const int columns = query.record().count();
+    while (query.next()) {
+        QList<QVariant> row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i) row.append(normalise(query, i));
+        rows.append(std::move(row));
+    }
+    return true;
+}
+
+bool DBControl::doTransaction() {
+    // IMMEDIATE takes the write lock at once, so a busy store is waited for
+    // here rather than failing half-way through the transaction.
+    if (!execQuery(QStringLiteral("BEGIN IMMEDIATE"))) return false;
+    m_inTransaction = true;
+    return true;
+}
+
+bool DBControl::doCommit() {
+    if (!m_inTransaction) return false;
+    if (!execQuery(QStringLiteral("COMMIT"))) {
+        doRollback();
+        return false;
+    }
+    m_inTransaction = false;
+    return true;
+}
+
+bool DBControl::doRollback() {
+    if (!m_inTransaction) return false;
+    m_inTransaction = false;
+    return execQuery(QStringLiteral("ROLLBACK"));
+}
+
+QSqlRecord DBControl::getFieldRecord(const QString& table) {
+    return isOpen() ? m_db.record(table) : QSqlRecord();
+}

@@ -1,0 +1,56 @@
+// DBControl: the database component over Qt's SQL module and SQLite.
+//
+// Each object uses a Qt connection of its own, named uniquely, and removes it
+// when closed, so any number of components may be open at once. Result values
+// come back as NULL -> invalid QVariant, integer -> LongLong, real -> Double,
+// text -> String.
+#pragma once
+
+#include <QObject>
+
+#include "rovurizadu/IDBManager.h"
+#include "rovurizadu/RovExport.h"
+
+class ROVURIZADU_EXPORT DBControl : public QObject, public IDBManager {
+public:
+    // The connection name under which a previous-generation store is opened:
+    // such a file is opened read-only and never created.
+    static const QString kLegacyConnection;
+    // Milliseconds a statement waits for another process's lock before failing.
+    static constexpr int kBusyTimeoutMs = 10000;
+
+    DBControl();
+    ~DBControl() override;
+
+    QSqlDatabase* getDB() override;
+    bool openDB(const QString& path, const QString& connectionName) override;
+    bool closeDB() override;
+    bool execQuery(const QString& sql, QSqlQuery* query) override;
+    bool execQuery(const QString& sql, int& id) override;
+    bool execQuery(const QString& sql) override;
+    bool execQuery(const QString& sql, QList<QVariant>& row) override;
+    bool execQuery(const QString& sql, QList<QList<QVariant> >& rows) override;
+    bool doTransaction() override;
+    bool doCommit() override;
+    void lockMutex() override {}
+    void unlockMutex() override {}
+    QSqlRecord getFieldRecord(const QString& table) override;
+
+    // Undoes the transaction that doTransaction began.
+    bool doRollback();
+    bool isOpen() const;
+    // The text of the last failed statement's error; empty after a success.
+    QString lastError() const { return m_lastError; }
+    // The path of the open store file; empty when closed.
+    QString path() const { return m_path; }
+
+private:
+    bool run(QSqlQuery& query, const QString& sql);
+    static QVariant normalise(const QSqlQuery& query, int column);
+
+    QSqlDatabase m_db;
+    QString m_connection;
+    QString m_path;
+    QString m_lastError;
+    bool m_inTransaction = false;
+};

@@ -1,0 +1,45 @@
+// PimsDBManager: opens a store and hands out its database component.
+//
+// The default constructor opens the ordinary store "<local app data>/ZP/DIDAZARE.db"
+// and, the first time in the process, runs the schema script
+// "<local app data>/create_table.sql" statement by statement. The two-argument
+// constructor opens a previous-generation store at a given path under a
+// connection name and runs no script. Destroying the manager closes the store.
+#pragma once
+
+#include <QString>
+
+#include "platform/Export.h"
+
+class DBControl;
+
+class ZPDATAMGR_EXPORT PimsDBManager {
+public:
+    PimsDBManager();
+    PimsDBManager(QString path, QString connectionName);
+    ~PimsDBManager();
+    PimsDBManager(const PimsDBManager&) = delete;
+    PimsDBManager& operator=(const PimsDBManager&) = delete;
+
+    // Opens the ordinary store and runs the schema script when no run has gone
+    // through in this process yet. False when the store or the script cannot be
+    // opened or a script statement fails; the flag then stays clear.
+    bool Open();
+    bool OpenNamed(const QString& connectionName);
+    void Close();
+    DBControl* GetDBControl() { return m_pDBControl; }
+
+    // Set once the schema script has run through completely in this process.
+    static bool s_bTablesCreated;
+
+    // The ordinary store's path and the schema script's path, worked out afresh
+    // from the local application-data folder; empty when it is unknown.
+    static QString StorePath();
+    static QString SchemaScriptPath();
+
+private:
+    bool RunSchemaScript(const QString& scriptPath);
+
+    DBControl* m_pDBControl;
+    QString m_strPath;
+};

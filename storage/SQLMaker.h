@@ -1,0 +1,61 @@
+// SQLMaker: builds select, insert and delete statements from a column list and
+// a value list, and reads typed values back out of the rows of a select it
+// built, finding each value by its column name (ignoring case).
+//
+// Values in statement text: text quoted with every ' doubled; integers "%d" or
+// "%u"; dates as the OLE double with "%.15g". Empty text and dates that are not
+// valid are left out of an insert altogether, column and value.
+#pragma once
+
+#include <QList>
+#include <QVariant>
+
+#include "platform/AfxCollections.h"
+#include "platform/AfxString.h"
+#include "platform/OleDateTime.h"
+#include "storage/Catalogue.h"
+
+class ZPDATAMGR_EXPORT SQLMaker {
+public:
+    SQLMaker() = default;
+    ~SQLMaker() = default;
+
+    void Clear();
+    void AddColumn(CString column);
+    // Adds every column of a catalogue list, in order.
+    void AddColumns(const ColumnList& columns);
+    void AddText(CString column, CString value);
+    void AddInt(CString column, int value);
+    void AddUInt(CString column, UINT value);
+    void AddDate(CString column, COleDateTime value);
+
+    CString MakeInsertQuery(CString table);
+    CString MakeSelectQuery(CString table, CString whereColumn, int value);
+    // A `value` that is a decimal integer goes in as it stands; any other text
+    // goes in as a quoted literal, so it can never change the statement.
+    CString MakeSelectQuery(CString table, CString whereColumn, CString value);
+    CString MakeDeleteQuery(CString table, CString whereColumn, int value);
+
+    // Readers; see the type table in SQLMaker.cpp.
+    CString GetString(QList<QVariant>& row, CString column);
+    int GetInt(QList<QVariant>& row, CString column);
+    COleDateTime GetDate(QList<QVariant>& row, CString column);
+
+    const CStringArray& Columns() const { return m_columns; }
+
+    // Quotes text as an SQL literal: 'text' with every ' doubled.
+    static CString Quote(const CString& text);
+    // Doubles every ' of `text` (for texts placed between quotes by a format).
+    static CString Escape(CString text);
+    // True for an optional '-' followed by one or more decimal digits.
+    static bool IsDecimalInteger(const CString& text);
+    // "%.15g" of a date's value.
+    static CString DateText(DATE value);
+
+private:
+    void TrimCommas();
+
+    CString m_columnText;
+    CString m_valueText;
+    CStringArray m_columns;
+};
