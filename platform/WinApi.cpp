@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QUuid>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +62,10 @@ void CopyName(WCHAR* target, const char* name) {
     target[n] = 0;
 }
 
+long long WholeSeconds(const COleDateTime& date) {
+    return std::llround(ole_date::ToLinear(date.m_dt) * 86400.0);
+}
+
 std::time_t YearStartUtc(int year) {
     std::tm t{};
     t.tm_year = year - 1900;
@@ -85,7 +90,9 @@ DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info) {
     const std::time_t begin = YearStartUtc(year) - 86400;
     const std::time_t end = YearStartUtc(year + 1) + 86400;
 
-    // Walk the year a day at a time; refine each change of the daylight flag.
+    // Walk the year a week at a time (no daylight period is shorter); refine each
+    // change of the daylight flag to the second.
+    constexpr std::time_t kStep = 7 * 86400;
     long standardOffset = OffsetAt(begin).seconds;
     long daylightOffset = standardOffset;
     bool haveStandard = !OffsetAt(begin).daylight;
@@ -94,7 +101,7 @@ DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info) {
     std::time_t toStandard = 0;
     bool foundToDaylight = false;
     bool foundToStandard = false;
-    for (std::time_t t = begin; t < end; t += 86400) {
+    for (std::time_t t = begin; t < end; t += kStep) {
         const LocalOffset here = OffsetAt(t);
         if (here.daylight) {
             daylightOffset = here.seconds;
@@ -105,7 +112,7 @@ DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info) {
         } else {
             standardOffset = here.seconds;
         }
-        const std::time_t next = std::min<std::time_t>(t + 86400, end);
+        const std::time_t next = std::min<std::time_t>(t + kStep, end);
         if (OffsetAt(next).daylight != here.daylight) {
             const std::time_t moment = FindTransition(t, next);
             std::tm local{};
@@ -189,14 +196,16 @@ BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* zone, const SY
             !TransitionMoment(zone->StandardDate, utc->wYear, standardStart)) {
             return FALSE;
         }
-        // The rules are in local wall-clock time; move them to UTC to compare.
-        const COleDateTime daylightStartUtc =
-            daylightStart + COleDateTimeSpan((zone->Bias + zone->StandardBias) / 1440.0);
-        const COleDateTime standardStartUtc =
-            standardStart + COleDateTimeSpan((zone->Bias + zone->DaylightBias) / 1440.0);
+        // The rules are in local wall-clock time; move them to UTC and compare in
+        // whole seconds, free of rounding in the day fractions.
+        const long long utcSeconds = WholeSeconds(utcTime);
+        const long long daylightStartUtc =
+            WholeSeconds(daylightStart) + 60LL * (zone->Bias + zone->StandardBias);
+        const long long standardStartUtc =
+            WholeSeconds(standardStart) + 60LL * (zone->Bias + zone->DaylightBias);
         const bool inDaylight = daylightStartUtc <= standardStartUtc
-                                    ? (utcTime >= daylightStartUtc && utcTime < standardStartUtc)
-                                    : (utcTime >= daylightStartUtc || utcTime < standardStartUtc);
+                                    ? (utcSeconds >= daylightStartUtc && utcSeconds < standardStartUtc)
+                                    : (utcSeconds >= daylightStartUtc || utcSeconds < standardStartUtc);
         bias += inDaylight ? zone->DaylightBias : zone->StandardBias;
     }
     const COleDateTime localTime = utcTime - COleDateTimeSpan(bias / 1440.0);
