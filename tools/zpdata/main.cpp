@@ -1,121 +1,50 @@
 // zpdata: the command-line tool of ZPDataMgr. It uses only the library's
 // exported interface, as a host program does.
 //
-//   zpdata init        lay down the schema script and create the store
-//   zpdata info        where the store is, and each table with its row count
-//
-// Exit status: 0 success, 1 failure, 2 wrong usage.
-#include <ZPDataMgr.h>
-
+// Exit status: 0 success, 1 failure, 2 wrong usage. Output for machines goes
+// to standard output, messages to standard error.
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSqlQuery>
-#include <QTextStream>
 
-#include <cstdio>
+#include <functional>
+
+#include "Cli.h"
+#include "Commands.h"
 
 namespace {
 
-int Fail(const QString& message) {
-    std::fprintf(stderr, "zpdata: %s\n", message.toUtf8().constData());
-    return 1;
-}
+struct Command {
+    const char* name;
+    const char* summary;
+    std::function<int(const QStringList&)> run;
+};
 
-int Usage(const QString& message) {
-    std::fprintf(stderr, "zpdata: %s\nTry 'zpdata --help'.\n", message.toUtf8().constData());
-    return 2;
-}
+const Command kCommands[] = {
+    {"init", "lay down the schema script and create the store", zpdata::Init},
+    {"info", "where the store is, and each table with its row count", zpdata::Info},
+    {"demo", "fill a profile with a realistic sample and show it", zpdata::Demo},
+    {"contacts", "list the contacts of a profile", zpdata::Contacts},
+    {"groups", "list the contact groups of a profile", zpdata::Groups},
+    {"calendar", "list the schedule entries, to-dos or memos of a profile", zpdata::Calendar},
+    {"messages", "list the text or e-mail messages of a profile", zpdata::Messages},
+    {"outlook-log", "list an Outlook identifier log", zpdata::OutlookLog},
+    {"backups", "list the sync backup history", zpdata::Backups},
+    {"import-legacy", "import contacts and schedule entries from an old store file",
+     zpdata::ImportLegacy},
+    {"trash", "move contacts or calendar items to the trash", zpdata::Trash},
+    {"delete", "delete contacts or calendar items", zpdata::Delete},
+};
 
-void Print(const QString& text) { std::fputs(text.toUtf8().constData(), stdout); }
-
-const char kHelp[] =
-    "Usage: zpdata COMMAND [OPTIONS]\n"
-    "\n"
-    "Inspect and fill the ZPDataMgr store below the local application-data folder\n"
-    "($XDG_DATA_HOME, or ~/.local/share).\n"
-    "\n"
-    "Commands:\n"
-    "  init    put the schema script in place when missing and create the store\n"
-    "  info    print where the store is, and each table with its row count\n"
-    "\n"
-    "Run 'zpdata COMMAND --help' for a command's options.\n";
-
-// Lays the schema script into the application-data folder when it is missing.
-bool EnsureSchemaScript(QString& error) {
-    const QString target = PimsDBManager::SchemaScriptPath();
-    if (target.isEmpty()) {
-        error = QStringLiteral("the application-data folder is unknown (set HOME or XDG_DATA_HOME)");
-        return false;
-    }
-    if (QFileInfo::exists(target)) return true;
-    QFileInfo(target).absoluteDir().mkpath(QStringLiteral("."));
-    QFile source(QStringLiteral(":/schema/create_table.sql"));
-    QFile out(target);
-    if (!source.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) ||
-        out.write(source.readAll()) < 0) {
-        error = QStringLiteral("cannot write %1").arg(target);
-        return false;
-    }
-    return true;
-}
-
-bool WantsHelp(const QStringList& args) {
-    return args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"));
-}
-
-int CommandInit(const QStringList& args) {
-    if (WantsHelp(args)) {
-        Print(QStringLiteral("Usage: zpdata init\n\nPuts the schema script into the "
-                             "application-data folder when it is missing there and creates "
-                             "the store with all its tables.\n"));
-        return 0;
-    }
-    if (!args.isEmpty()) return Usage(QStringLiteral("init: unexpected argument '%1'").arg(args[0]));
-    QString error;
-    if (!EnsureSchemaScript(error)) return Fail(error);
-    PimsDBManager manager;
-    if (!manager.GetDBControl()->isOpen())
-        return Fail(QStringLiteral("cannot open the store %1").arg(PimsDBManager::StorePath()));
-    if (!PimsDBManager::s_bTablesCreated)
-        return Fail(QStringLiteral("the schema script %1 did not run through: %2")
-                        .arg(PimsDBManager::SchemaScriptPath(),
-                             manager.GetDBControl()->lastError()));
-    Print(QStringLiteral("store ready: %1\n").arg(PimsDBManager::StorePath()));
-    return 0;
-}
-
-int CommandInfo(const QStringList& args) {
-    if (WantsHelp(args)) {
-        Print(QStringLiteral("Usage: zpdata info\n\nPrints where the store and the schema "
-                             "script are, and each table of the store with its row count.\n"));
-        return 0;
-    }
-    if (!args.isEmpty()) return Usage(QStringLiteral("info: unexpected argument '%1'").arg(args[0]));
-    QString error;
-    if (!EnsureSchemaScript(error)) return Fail(error);
-    PimsDBManager manager;
-    DBControl* db = manager.GetDBControl();
-    if (!db->isOpen())
-        return Fail(QStringLiteral("cannot open the store %1").arg(PimsDBManager::StorePath()));
-    QList<QList<QVariant>> tables;
-    db->execQuery(QStringLiteral("select name from sqlite_master where type='table' and name "
-                                 "not like 'sqlite_%' order by name"),
-                  tables);
-    Print(QStringLiteral("store:  %1\nschema: %2\n\n")
-              .arg(PimsDBManager::StorePath(), PimsDBManager::SchemaScriptPath()));
-    Print(QStringLiteral("%1 %2\n").arg(QStringLiteral("table"), -26).arg(QStringLiteral("rows")));
-    for (const auto& row : tables) {
-        const QString name = row.value(0).toString();
-        QList<QVariant> count;
-        // Names come from the store's own catalogue; quote them as identifiers.
-        db->execQuery(QStringLiteral("select count(*) from \"%1\"")
-                          .arg(QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))),
-                      count);
-        Print(QStringLiteral("%1 %2\n").arg(name, -26).arg(count.value(0).toLongLong()));
-    }
-    return 0;
+QString Help() {
+    QString text = QStringLiteral(
+        "Usage: zpdata COMMAND [OPTIONS]\n\n"
+        "Inspect and fill the ZPDataMgr store below the local application-data folder\n"
+        "($XDG_DATA_HOME, or ~/.local/share).\n\nCommands:\n");
+    for (const Command& command : kCommands)
+        text += QStringLiteral("  %1 %2\n")
+                    .arg(QString::fromLatin1(command.name), -14)
+                    .arg(QString::fromLatin1(command.summary));
+    text += QStringLiteral("\nRun 'zpdata COMMAND --help' for a command's options.\n");
+    return text;
 }
 
 }  // namespace
@@ -123,14 +52,24 @@ int CommandInfo(const QStringList& args) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    if (args.isEmpty()) return Usage(QStringLiteral("no command given"));
-    const QString command = args.takeFirst();
-    if (command == QStringLiteral("--help") || command == QStringLiteral("-h") ||
-        command == QStringLiteral("help")) {
-        Print(QString::fromUtf8(kHelp));
-        return 0;
+    try {
+        if (args.isEmpty()) throw zpdata::UsageError(QStringLiteral("no command given"));
+        const QString name = args.takeFirst();
+        if (name == QLatin1String("--help") || name == QLatin1String("-h") ||
+            name == QLatin1String("help")) {
+            zpdata::PrintOut(Help());
+            return zpdata::kOk;
+        }
+        for (const Command& command : kCommands) {
+            if (name == QLatin1String(command.name)) return command.run(args);
+        }
+        throw zpdata::UsageError(QStringLiteral("unknown command '%1'").arg(name));
+    } catch (const zpdata::UsageError& error) {
+        zpdata::PrintErr(QStringLiteral("zpdata: %1\nTry 'zpdata --help'.\n")
+                             .arg(QString::fromStdString(error.what())));
+        return zpdata::kUsage;
+    } catch (const zpdata::Failure& error) {
+        zpdata::PrintErr(QStringLiteral("zpdata: %1\n").arg(QString::fromStdString(error.what())));
+        return zpdata::kFailure;
     }
-    if (command == QStringLiteral("init")) return CommandInit(args);
-    if (command == QStringLiteral("info")) return CommandInfo(args);
-    return Usage(QStringLiteral("unknown command '%1'").arg(command));
 }
