@@ -24,5 +24,7 @@ int Demo(const QStringList& args);
 // Lays the schema script into place when missing and checks that the default
 // store opens as a store; throws Failure naming the problem otherwise.
 void RequireStore();
+// The calendar_type of a kind name (schedule, todo, memo); UsageError otherwise.
+unsigned long CalendarKind(const QString& name);
 
 }  // namespace zpdata

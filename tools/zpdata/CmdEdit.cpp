@@ -1,0 +1,149 @@
+// import-legacy, trash and delete: the commands that change the store.
+#include <QFileInfo>
+
+#include <ZPDataMgr.h>
+
+#include "Cli.h"
+#include "Commands.h"
+#include "Output.h"
+#include "Progress.h"
+
+namespace zpdata {
+
+namespace {
+
+// A previous-generation store must be a readable SQLite file holding the
+// contact or calendar tables; anything else is refused before the library runs.
+void RequireLegacyStore(const QString& path) {
+    const QFileInfo file(path);
+    if (!file.exists()) throw Failure(QStringLiteral("%1: no such file").arg(path));
+    if (!file.isFile() || !file.isReadable())
+        throw Failure(QStringLiteral("%1: cannot read the file").arg(path));
+    PimsDBManager manager(path, QStringLiteral("LegacyDB_Contact_Calendar_Import"));
+    DBControl* db = manager.GetDBControl();
+    if (!db->isOpen())
+        throw Failure(QStringLiteral("%1: not a store file (%2)").arg(path, db->lastError()));
+    QList<QList<QVariant>> rows;
+    db->execQuery(QStringLiteral("select name from sqlite_master where type='table' and name in "
+                                 "('Contacts','Calendars')"),
+                  rows);
+    if (rows.isEmpty())
+        throw Failure(QStringLiteral("%1: the file holds no contacts or calendar tables").arg(path));
+}
+
+// Saves a collection with progress and Ctrl-C handling; returns the save's result.
+template <class Collection, class Save>
+long SaveWithProgress(Collection& items, const QString& label, Save save) {
+    ProgressWindow window(label, items.GetCount(), &Collection::CancelSave);
+    items.m_pParentWnd = &window;
+    items.m_nMessage = ProgressWindow::kMessage;
+    const long result = save();
+    items.m_pParentWnd = nullptr;
+    window.Finish();
+    if (result == -2)
+        PrintErr(QStringLiteral("%1: cancelled, %2 stored\n").arg(label).arg(window.Stored()));
+    return result;
+}
+
+CStringArray Ids(const QStringList& texts) {
+    CStringArray ids;
+    for (const QString& text : texts) {
+        bool ok = false;
+        text.toInt(&ok);
+        if (!ok) throw UsageError(QStringLiteral("'%1' is not a record id (a whole number)").arg(text));
+        ids.Add(CString(text));
+    }
+    return ids;
+}
+
+int Remove(const QStringList& args, bool trash) {
+    const QString name = trash ? "trash" : "delete";
+    CommandLine cli(name,
+                    trash ? "Moves contacts or calendar items of a profile to the trash."
+                          : "Deletes contacts (with all their rows) or calendar items of a profile.",
+                    "contacts|calendar ID...");
+    cli.AddProfileOption();
+    if (!cli.Parse(args, 2, -1)) return kOk;
+    QStringList positional = cli.Positional();
+    const QString family = positional.takeFirst();
+    if (family != "contacts" && family != "calendar")
+        throw UsageError(QStringLiteral("%1: unknown record family '%2' (contacts or calendar)")
+                             .arg(name, family));
+    CStringArray ids = Ids(positional);
+    const int profile = cli.Profile();
+    RequireStore();
+    const INT_PTR count = ids.GetSize();
+    if (family == "contacts") {
+        CContacts contacts;
+        trash ? contacts.TrashFromDB(ids, profile) : contacts.DeleteFromDB(ids, profile);
+    } else {
+        CCalendars items;
+        trash ? items.TrashFromDB(0, ids, profile) : items.DeleteFromDB(0, ids, profile);
+    }
+    PrintErr(QStringLiteral("%1: %2 %3 id(s) of profile %4\n")
+                 .arg(name, trash ? "trashed" : "deleted")
+                 .arg(count)
+                 .arg(profile));
+    return kOk;
+}
+
+}  // namespace
+
+int ImportLegacy(const QStringList& args) {
+    CommandLine cli("import-legacy",
+                    "Reads the contacts and schedule entries of one profile from a store file of "
+                    "the previous generation and saves them into the current store.",
+                    "FILE");
+    cli.AddOption(QCommandLineOption("profile", "The profile to read from the file.", "N"));
+    cli.AddOption(QCommandLineOption("into", "The profile to store into (default: --profile).",
+                                     "PROFILE"));
+    cli.AddOption(QCommandLineOption("all", "Include records in the old file's trash."));
+    if (!cli.Parse(args, 1, 1)) return kOk;
+    if (!cli.IsSet("profile")) throw UsageError("import-legacy: --profile N is required");
+    const int from = CommandLine::Number(cli.Value("profile"), "--profile", 0);
+    const int into =
+        cli.IsSet("into") ? CommandLine::Number(cli.Value("into"), "--into", 0) : from;
+    const QString path = QFileInfo(cli.Positional().first()).absoluteFilePath();
+    RequireLegacyStore(path);
+    RequireStore();
+    const int mode = cli.IsSet("all") ? 1 : 0;
+
+    CContacts contacts;
+    const long contactRows = contacts.OpenFromLegacyDB(from, mode, path);
+    CCalendars schedule;
+    const long scheduleRows = schedule.OpenFromLegacyDB(from, 1, mode, path);
+    PrintErr(QStringLiteral("read %1 contact(s) and %2 schedule entr%3 of profile %4\n")
+                 .arg(contactRows)
+                 .arg(scheduleRows)
+                 .arg(scheduleRows == 1 ? "y" : "ies")
+                 .arg(from));
+    const long savedContacts = contacts.GetCount() == 0
+                                   ? 0
+                                   : SaveWithProgress(contacts, "contacts", [&] {
+                                         return contacts.SaveToDB(into, 0, false);
+                                     });
+    if (savedContacts < 0) {
+        if (savedContacts == -2) return kFailure;
+        throw Failure("saving the contacts failed");
+    }
+    const long savedItems = schedule.GetCount() == 0
+                                ? 0
+                                : SaveWithProgress(schedule, "schedule", [&] {
+                                      return schedule.SaveToDB(into, false);
+                                  });
+    if (savedItems < 0) {
+        if (savedItems == -2) return kFailure;
+        throw Failure("saving the schedule entries failed");
+    }
+    PrintOut(QStringLiteral("imported %1 contact(s) and %2 schedule entr%3 into profile %4\n")
+                 .arg(savedContacts)
+                 .arg(savedItems)
+                 .arg(savedItems == 1 ? "y" : "ies")
+                 .arg(into));
+    return kOk;
+}
+
+int Trash(const QStringList& args) { return Remove(args, true); }
+int Delete(const QStringList& args) { return Remove(args, false); }
+
+}  // namespace zpdata
