@@ -93,10 +93,10 @@ public:
     friend bool operator!=(const char16_t* a, const CString& b) { return b.Compare(a) != 0; }
     friend bool operator<(const CString& a, const CString& b) { return a.m_text < b.m_text; }
 
-    friend ZPDATAMGR_EXPORT CString operator+(const CString& a, const CString& b);
-    friend ZPDATAMGR_EXPORT CString operator+(const CString& a, const char16_t* b);
-    friend ZPDATAMGR_EXPORT CString operator+(const char16_t* a, const CString& b);
-    friend ZPDATAMGR_EXPORT CString operator+(const CString& a, char16_t b);
+    friend CString operator+(const CString& a, const CString& b);
+    friend CString operator+(const CString& a, const char16_t* b);
+    friend CString operator+(const char16_t* a, const CString& b);
+    friend CString operator+(const CString& a, char16_t b);
 
 private:
     void FormatV(LPCWSTR format, va_list args, bool append);
