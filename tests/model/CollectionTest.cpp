@@ -117,7 +117,7 @@ TEST_F(CollectionTest, ReducedCollectionsStillOwnTheirRecords) {
 class ProgressWindow : public CWnd {
 public:
     LRESULT SendMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-        calls.push_back({message, static_cast<int>(wParam), static_cast<int>(lParam)});
+        calls.push_back({static_cast<int>(message), static_cast<int>(wParam), static_cast<int>(lParam)});
         return 0;
     }
     std::vector<std::array<int, 3>> calls;
