@@ -54,8 +54,8 @@ void ProgressWindow::Draw() {
                           QString(kWidth - filled, QLatin1Char(' ')))
                      .arg(m_stored)
                      .arg(m_total));
-    } else if (percent / 10 != m_lastPercent / 10 || m_stored == m_total) {
-        if (percent == m_lastPercent) return;
+    } else if (m_stored > 0 && (percent / 10 > m_lastPercent / 10 || m_stored == m_total)) {
+        // Without a terminal: one line at every tenth of the way, and at the end.
         PrintErr(QStringLiteral("%1: %2/%3\n").arg(m_label).arg(m_stored).arg(m_total));
     }
     m_lastPercent = percent;

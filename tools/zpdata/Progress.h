@@ -34,7 +34,7 @@ private:
     QString m_label;
     int m_total;
     int m_stored = 0;
-    int m_lastPercent = -1;
+    int m_lastPercent = 0;
     bool m_terminal;
     bool m_finished = false;
     std::function<void()> m_cancel;
