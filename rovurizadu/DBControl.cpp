@@ -57,12 +57,15 @@ bool DBControl::openDB(const QString& path, const QString& connectionName) {
         closeDB();
         return false;
     }
+    probe.finish();  // an unfinished statement would keep the journal mode from changing
     if (!legacy) {
         // Write-ahead logging lets readers and one writer work at once; NORMAL
         // sync is durable across process crashes. A read-only store keeps its mode.
         QSqlQuery setup(m_db);
         run(setup, QStringLiteral("PRAGMA journal_mode=WAL"));
+        setup.finish();
         run(setup, QStringLiteral("PRAGMA synchronous=NORMAL"));
+        setup.finish();
     }
     m_lastError.clear();
     return true;

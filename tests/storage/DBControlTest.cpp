@@ -143,3 +143,20 @@ TEST_F(DBControlTest, TransactionsCommitAndRollBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DBControlTest, TheOrdinaryStoreUsesWriteAheadLoggingAndNormalSync) {
+    CreateStore();
+    PimsDBManager manager;
+    QList<QList<QVariant>> mode;
+    QList<QList<QVariant>> sync;
+    manager.GetDBControl()->execQuery("PRAGMA journal_mode", mode);
+    manager.GetDBControl()->execQuery("PRAGMA synchronous", sync);
+    ASSERT_EQ(mode.size(), 1);
+    EXPECT_EQ(mode[0][0].toString(), "wal");
+    ASSERT_EQ(sync.size(), 1);
+    EXPECT_EQ(sync[0][0].toInt(), 1) << "NORMAL";
+}
+
+}  // namespace
