@@ -28,8 +28,8 @@ void CommandLine::AddProfileOption() {
 }
 
 void CommandLine::AddJsonOption() {
-    m_parser.addOption(
-        QCommandLineOption(QStringLiteral("json"), QStringLiteral("Print JSON instead of a table.")));
+    m_parser.addOption(QCommandLineOption(QStringLiteral("json"),
+                                          QStringLiteral("Print JSON instead of a table.")));
 }
 
 bool CommandLine::Parse(const QStringList& args, int minPositional, int maxPositional) {
@@ -39,9 +39,10 @@ bool CommandLine::Parse(const QStringList& args, int minPositional, int maxPosit
         QString help = m_parser.helpText();
         // Qt's first line names the program only; put the command and its arguments there.
         const int firstBreak = help.indexOf(QLatin1Char('\n'));
-        help = QStringLiteral("Usage: zpdata %1 [options]%2\n%3\n%4")
-                   .arg(m_name, m_arguments.isEmpty() ? QString() : QStringLiteral(" ") + m_arguments,
-                        m_summary, help.mid(firstBreak + 1));
+        help =
+            QStringLiteral("Usage: zpdata %1 [options]%2\n%3\n%4")
+                .arg(m_name, m_arguments.isEmpty() ? QString() : QStringLiteral(" ") + m_arguments,
+                     m_summary, help.mid(firstBreak + 1));
         PrintOut(help);
         return false;
     }

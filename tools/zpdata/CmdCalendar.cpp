@@ -18,7 +18,8 @@ const KindName kKinds[] = {{"schedule", 1}, {"todo", 2}, {"memo", 3}};
 
 QJsonValue RecurrenceJson(const CCalendar& item) {
     const RecurrenceData* pattern = item.recurrence.GetRecurrenceData();
-    if (pattern == nullptr) return QJsonValue(QJsonValue::Null);
+    if (pattern == nullptr)
+        return QJsonValue(QJsonValue::Null);
     return QJsonObject{{"type", pattern->type},
                        {"interval", pattern->interval},
                        {"count", pattern->count},
@@ -27,7 +28,8 @@ QJsonValue RecurrenceJson(const CCalendar& item) {
 
 QJsonValue AlarmJson(const CCalendar& item) {
     COleDateTime when;
-    if (!item.GetAlarmDateTime(when)) return QJsonValue(QJsonValue::Null);
+    if (!item.GetAlarmDateTime(when))
+        return QJsonValue(QJsonValue::Null);
     int minutes = 0;
     item.GetAlarmRuntime(minutes);
     return QJsonObject{{"type", static_cast<int>(item.GetAlarmType())},
@@ -39,7 +41,8 @@ QJsonValue AlarmJson(const CCalendar& item) {
 
 unsigned long CalendarKind(const QString& name) {
     for (const KindName& kind : kKinds) {
-        if (name == QLatin1String(kind.name)) return kind.type;
+        if (name == QLatin1String(kind.name))
+            return kind.type;
     }
     throw UsageError(
         QStringLiteral("unknown calendar kind '%1' (schedule, todo or memo)").arg(name));
@@ -49,19 +52,20 @@ int Calendar(const QStringList& args) {
     CommandLine cli("calendar", "Lists the schedule entries, to-dos or memos of a profile.");
     cli.AddProfileOption();
     cli.AddJsonOption();
-    cli.AddOption(QCommandLineOption("kind", "schedule (default), todo or memo.", "KIND",
-                                     "schedule"));
+    cli.AddOption(
+        QCommandLineOption("kind", "schedule (default), todo or memo.", "KIND", "schedule"));
     cli.AddOption(QCommandLineOption("all", "Include the items in the trash."));
-    if (!cli.Parse(args)) return kOk;
+    if (!cli.Parse(args))
+        return kOk;
     const int profile = cli.Profile();
     const unsigned long kind = CalendarKind(cli.Value("kind"));
     RequireStore();
     CCalendars items;
     items.OpenFromDB(profile, kind, cli.IsSet("all") ? 1 : 0);
     QJsonArray json;
-    Table table(kind == 3 ? QStringList{"id", "colour", "description", "trash"}
-                          : QStringList{"id", "start", "end", "summary", "repeat", "alarm",
-                                        "trash"});
+    Table table(kind == 3
+                    ? QStringList{"id", "colour", "description", "trash"}
+                    : QStringList{"id", "start", "end", "summary", "repeat", "alarm", "trash"});
     for (int i = 0; i < items.GetCount(); ++i) {
         const CCalendar& item = *items.GetAt(i);
         QJsonArray categories;
@@ -96,13 +100,13 @@ int Calendar(const QStringList& args) {
         } else {
             const RecurrenceData* pattern = item.recurrence.GetRecurrenceData();
             COleDateTime alarm;
-            table.AddRow({QString::number(item.id), DateText(item.start_time), DateText(end),
-                          Text(item.summary).simplified(),
-                          pattern ? QStringLiteral("kind %1 every %2")
-                                        .arg(pattern->type)
-                                        .arg(pattern->interval)
-                                  : QString(),
-                          item.GetAlarmDateTime(alarm) ? DateText(alarm) : QString(), trash});
+            table.AddRow(
+                {QString::number(item.id), DateText(item.start_time), DateText(end),
+                 Text(item.summary).simplified(),
+                 pattern
+                     ? QStringLiteral("kind %1 every %2").arg(pattern->type).arg(pattern->interval)
+                     : QString(),
+                 item.GetAlarmDateTime(alarm) ? DateText(alarm) : QString(), trash});
         }
     }
     cli.Json() ? PrintJson(json) : PrintOut(table.Render());

@@ -11,9 +11,10 @@ namespace {
 
 QString FullName(const CContact& c) {
     QStringList parts;
-    for (const CString* part : {&c.name.prefix, &c.name.given, &c.name.additional, &c.name.family,
-                                &c.name.suffix}) {
-        if (!part->IsEmpty()) parts << Text(*part);
+    for (const CString* part :
+         {&c.name.prefix, &c.name.given, &c.name.additional, &c.name.family, &c.name.suffix}) {
+        if (!part->IsEmpty())
+            parts << Text(*part);
     }
     return parts.join(QLatin1Char(' '));
 }
@@ -32,8 +33,10 @@ QJsonArray TextsJson(const CStringArray& texts) {
 }
 
 QJsonObject ContactJson(const CContact& c) {
-    QJsonObject name{{"family", Text(c.name.family)},         {"given", Text(c.name.given)},
-                     {"additional", Text(c.name.additional)}, {"prefix", Text(c.name.prefix)},
+    QJsonObject name{{"family", Text(c.name.family)},
+                     {"given", Text(c.name.given)},
+                     {"additional", Text(c.name.additional)},
+                     {"prefix", Text(c.name.prefix)},
                      {"suffix", Text(c.name.suffix)}};
     QJsonObject phonetic{{"family", Text(c.phonetic_name.family)},
                          {"given", Text(c.phonetic_name.given)},
@@ -54,45 +57,48 @@ QJsonObject ContactJson(const CContact& c) {
         {"created_time", DateJson(c.created_time)},
         {"modified_time", DateJson(c.modified_time)},
         {"xmodified_time", DateJson(c.xmodified_time)},
-        {"telephones", EntriesJson(c.GetTelephoneCount(), [&](int i) { return c.GetTelephone(i); },
-                                   [&](const CTelephoneNumber* t) {
-                                       return typed(t->GetNumber(), t->GetType());
-                                   })},
-        {"emails", EntriesJson(c.GetEmailCount(), [&](int i) { return c.GetEmail(i); },
-                               [&](const CEmail* e) { return typed(e->GetEmail(), e->GetType()); })},
-        {"urls", EntriesJson(c.GetURLCount(), [&](int i) { return c.GetURL(i); },
-                             [&](const CURL* u) { return typed(u->GetURL(), u->GetType()); })},
-        {"addresses",
-         EntriesJson(c.GetAddressCount(), [&](int i) { return c.GetAddress(i); },
-                     [](const CPostalAddress* a) {
-                         return QJsonObject{{"type", static_cast<qint64>(a->type)},
-                                            {"post_office", Text(a->post_office)},
-                                            {"extended_address", Text(a->extended_address)},
-                                            {"street", Text(a->street)},
-                                            {"locality", Text(a->locality)},
-                                            {"region", Text(a->region)},
-                                            {"postal_code", Text(a->postal_code)},
-                                            {"country", Text(a->country)}};
-                     })},
+        {"telephones",
+         EntriesJson(
+             c.GetTelephoneCount(), [&](int i) { return c.GetTelephone(i); },
+             [&](const CTelephoneNumber* t) { return typed(t->GetNumber(), t->GetType()); })},
+        {"emails", EntriesJson(
+                       c.GetEmailCount(), [&](int i) { return c.GetEmail(i); },
+                       [&](const CEmail* e) { return typed(e->GetEmail(), e->GetType()); })},
+        {"urls", EntriesJson(
+                     c.GetURLCount(), [&](int i) { return c.GetURL(i); },
+                     [&](const CURL* u) { return typed(u->GetURL(), u->GetType()); })},
+        {"addresses", EntriesJson(
+                          c.GetAddressCount(), [&](int i) { return c.GetAddress(i); },
+                          [](const CPostalAddress* a) {
+                              return QJsonObject{{"type", static_cast<qint64>(a->type)},
+                                                 {"post_office", Text(a->post_office)},
+                                                 {"extended_address", Text(a->extended_address)},
+                                                 {"street", Text(a->street)},
+                                                 {"locality", Text(a->locality)},
+                                                 {"region", Text(a->region)},
+                                                 {"postal_code", Text(a->postal_code)},
+                                                 {"country", Text(a->country)}};
+                          })},
         {"nicknames", TextsJson(c.nicknames)},
-        {"messengers", EntriesJson(c.GetMessengerCount(), [&](int i) { return c.GetMessenger(i); },
-                                   [&](const CMessenger* m) {
-                                       return typed(m->messenger_address, m->messenger_type);
-                                   })},
-        {"organizations",
-         EntriesJson(c.GetOrganizationCount(), [&](int i) { return c.GetOrganization(i); },
-                     [](const COrganization* o) {
-                         return QJsonObject{{"name", Text(o->org_name)},
-                                            {"position", Text(o->org_position)},
-                                            {"additional", TextsJson(o->org_additional)},
-                                            {"type", static_cast<qint64>(o->org_type)}};
-                     })},
-        {"events", EntriesJson(c.GetContactEventCount(), [&](int i) { return c.GetContactEvent(i); },
-                               [](const CContactEvent* e) {
-                                   return QJsonObject{{"type", static_cast<qint64>(e->event_type)},
-                                                      {"date", DateJson(e->event_date)},
-                                                      {"luna", e->event_luna}};
-                               })},
+        {"messengers",
+         EntriesJson(
+             c.GetMessengerCount(), [&](int i) { return c.GetMessenger(i); },
+             [&](const CMessenger* m) { return typed(m->messenger_address, m->messenger_type); })},
+        {"organizations", EntriesJson(
+                              c.GetOrganizationCount(), [&](int i) { return c.GetOrganization(i); },
+                              [](const COrganization* o) {
+                                  return QJsonObject{{"name", Text(o->org_name)},
+                                                     {"position", Text(o->org_position)},
+                                                     {"additional", TextsJson(o->org_additional)},
+                                                     {"type", static_cast<qint64>(o->org_type)}};
+                              })},
+        {"events", EntriesJson(
+                       c.GetContactEventCount(), [&](int i) { return c.GetContactEvent(i); },
+                       [](const CContactEvent* e) {
+                           return QJsonObject{{"type", static_cast<qint64>(e->event_type)},
+                                              {"date", DateJson(e->event_date)},
+                                              {"luna", e->event_luna}};
+                       })},
         {"comments", TextsJson(c.comments)},
         {"groups", TextsJson(c.groups)},
     };
@@ -108,7 +114,8 @@ int Contacts(const QStringList& args) {
     cli.AddOption(QCommandLineOption(
         "since", "Only contacts created or changed after DATE (YYYY-MM-DD[ HH:MM[:SS]], UTC).",
         "DATE"));
-    if (!cli.Parse(args)) return kOk;
+    if (!cli.Parse(args))
+        return kOk;
     const int profile = cli.Profile();
     RequireStore();
     CContacts contacts;
@@ -129,7 +136,8 @@ int Contacts(const QStringList& args) {
         const CContact& c = *contacts.GetAt(i);
         json.append(ContactJson(c));
         QStringList numbers, emails, groups;
-        for (int n = 0; n < c.GetTelephoneCount(); ++n) numbers << Text(c.GetTelephone(n)->GetNumber());
+        for (int n = 0; n < c.GetTelephoneCount(); ++n)
+            numbers << Text(c.GetTelephone(n)->GetNumber());
         for (int n = 0; n < c.GetEmailCount(); ++n) emails << Text(c.GetEmail(n)->GetEmail());
         for (int n = 0; n < c.GetGroupCount(); ++n) {
             CString group;
@@ -147,7 +155,8 @@ int Groups(const QStringList& args) {
     CommandLine cli("groups", "Lists the contact groups of a profile with their member counts.");
     cli.AddProfileOption();
     cli.AddJsonOption();
-    if (!cli.Parse(args)) return kOk;
+    if (!cli.Parse(args))
+        return kOk;
     const int profile = cli.Profile();
     RequireStore();
     CContactGroups groups;
@@ -160,7 +169,8 @@ int Groups(const QStringList& args) {
         const CContactGroup* group = groups.GetAt(i);
         int members = 0;
         for (INT_PTR p = 0; p < pairs.GetSize(); ++p) {
-            if (pairs.GetAt(static_cast<int>(p))->group_id == group->id) ++members;
+            if (pairs.GetAt(static_cast<int>(p))->group_id == group->id)
+                ++members;
         }
         json.append(QJsonObject{{"id", group->id},
                                 {"name", Text(group->group_name)},
@@ -168,7 +178,8 @@ int Groups(const QStringList& args) {
                                 {"type", group->group_type},
                                 {"obj_uid", Text(group->obj_uid)},
                                 {"members", members}});
-        table.AddRow({QString::number(group->id), Text(group->group_name), QString::number(members)});
+        table.AddRow(
+            {QString::number(group->id), Text(group->group_name), QString::number(members)});
     }
     cli.Json() ? PrintJson(json) : PrintOut(table.Render());
     return kOk;

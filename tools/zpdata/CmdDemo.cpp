@@ -44,10 +44,12 @@ void FillContact(CContact& c, int index, const COleDateTime& now) {
     const Person& p = kPeople[index % kPeopleCount];
     const int round = index / kPeopleCount;
     CString given(p.given);
-    if (round > 0) given.AppendFormat(u" %d", round + 1);
+    if (round > 0)
+        given.AppendFormat(u" %d", round + 1);
     c.name.given = given;
     c.name.family = p.family;
-    if (index % 3 == 0) c.name.prefix = u"Dr.";
+    if (index % 3 == 0)
+        c.name.prefix = u"Dr.";
     c.phonetic_name.given = given;
     c.org_title = index % 2 ? u"Engineer" : u"Manager";
     c.favorite = index % 4 == 0 ? 1 : 0;
@@ -59,16 +61,17 @@ void FillContact(CContact& c, int index, const COleDateTime& now) {
     CString mail;
     mail.Format(u"contact%d@example.org", index + 1);
     c.NewEmail(mail, kHome, -1);
-    if (index % 2 == 0) c.NewEmail(CString(u"work.") + mail, kWork, -1);
+    if (index % 2 == 0)
+        c.NewEmail(CString(u"work.") + mail, kWork, -1);
     c.NewURL(u"https://example.org/~demo", 0, -1);
     c.NewAddress(nullptr, nullptr, u"1 Main Street", p.city, nullptr, u"10115", p.country, kHome,
                  -1);
     c.NewNickname(p.nickname);
     c.NewMessenger(mail, 1);
     c.NewOrganization(p.company, c.org_title, u"Research", 0);
-    c.NewContactEvent(COleDateTimeNull(COleDateTime(1970 + index % 40, 1 + index % 12,
-                                                    1 + index % 28, 0, 0, 0)),
-                      1);
+    c.NewContactEvent(
+        COleDateTimeNull(COleDateTime(1970 + index % 40, 1 + index % 12, 1 + index % 28, 0, 0, 0)),
+        1);
     c.NewComment(u"Met at the 2025 conference; likes \"tea\" and semicolons;");
     c.NewGroup(p.group);
     c.created_time = now;
@@ -154,8 +157,8 @@ void FillCalendar(CCalendars& items, const COleDateTime& today) {
 }
 
 void FillMessages(CMessages& texts, CMsgEmails& mails, const COleDateTime& now) {
-    const char16_t* bodies[] = {u"Running late, 10 min", u"Встречаемся в 7?",
-                                u"明天见 😀", u"Don't forget the keys; they're on the table"};
+    const char16_t* bodies[] = {u"Running late, 10 min", u"Встречаемся в 7?", u"明天见 😀",
+                                u"Don't forget the keys; they're on the table"};
     int i = 0;
     for (const char16_t* body : bodies) {
         CMessage* m = texts.AddNew();
@@ -197,7 +200,8 @@ long Save(Collection& items, const QString& label, SaveFn save) {
                           .arg(window.Stored())
                           .arg(items.GetCount()));
     }
-    if (result < 0) throw Failure(QStringLiteral("%1: saving failed").arg(label));
+    if (result < 0)
+        throw Failure(QStringLiteral("%1: saving failed").arg(label));
     return result;
 }
 
@@ -219,7 +223,8 @@ int Demo(const QStringList& args) {
                     "what the profile holds. A profile that already holds records is only shown.");
     cli.AddOption(QCommandLineOption("profile", "The profile to fill (default 1).", "N", "1"));
     cli.AddOption(QCommandLineOption("contacts", "How many contacts (default 12).", "COUNT", "12"));
-    if (!cli.Parse(args)) return kOk;
+    if (!cli.Parse(args))
+        return kOk;
     const int profile = cli.Profile();
     const int count = CommandLine::Number(cli.Value("contacts"), "--contacts", 0);
     RequireStore();

@@ -16,7 +16,8 @@ namespace {
 // contact or calendar tables; anything else is refused before the library runs.
 void RequireLegacyStore(const QString& path) {
     const QFileInfo file(path);
-    if (!file.exists()) throw Failure(QStringLiteral("%1: no such file").arg(path));
+    if (!file.exists())
+        throw Failure(QStringLiteral("%1: no such file").arg(path));
     if (!file.isFile() || !file.isReadable())
         throw Failure(QStringLiteral("%1: cannot read the file").arg(path));
     PimsDBManager manager(path, QStringLiteral("LegacyDB_Contact_Calendar_Import"));
@@ -28,7 +29,8 @@ void RequireLegacyStore(const QString& path) {
                                  "('Contacts','Calendars')"),
                   rows);
     if (rows.isEmpty())
-        throw Failure(QStringLiteral("%1: the file holds no contacts or calendar tables").arg(path));
+        throw Failure(
+            QStringLiteral("%1: the file holds no contacts or calendar tables").arg(path));
 }
 
 // Saves a collection with progress and Ctrl-C handling; returns the save's result.
@@ -50,7 +52,8 @@ CStringArray Ids(const QStringList& texts) {
     for (const QString& text : texts) {
         bool ok = false;
         text.toInt(&ok);
-        if (!ok) throw UsageError(QStringLiteral("'%1' is not a record id (a whole number)").arg(text));
+        if (!ok)
+            throw UsageError(QStringLiteral("'%1' is not a record id (a whole number)").arg(text));
         ids.Add(CString(text));
     }
     return ids;
@@ -59,11 +62,13 @@ CStringArray Ids(const QStringList& texts) {
 int Remove(const QStringList& args, bool trash) {
     const QString name = trash ? "trash" : "delete";
     CommandLine cli(name,
-                    trash ? "Moves contacts or calendar items of a profile to the trash."
-                          : "Deletes contacts (with all their rows) or calendar items of a profile.",
+                    trash
+                        ? "Moves contacts or calendar items of a profile to the trash."
+                        : "Deletes contacts (with all their rows) or calendar items of a profile.",
                     "contacts|calendar ID...");
     cli.AddProfileOption();
-    if (!cli.Parse(args, 2, -1)) return kOk;
+    if (!cli.Parse(args, 2, -1))
+        return kOk;
     QStringList positional = cli.Positional();
     const QString family = positional.takeFirst();
     if (family != "contacts" && family != "calendar")
@@ -95,14 +100,15 @@ int ImportLegacy(const QStringList& args) {
                     "the previous generation and saves them into the current store.",
                     "FILE");
     cli.AddOption(QCommandLineOption("profile", "The profile to read from the file.", "N"));
-    cli.AddOption(QCommandLineOption("into", "The profile to store into (default: --profile).",
-                                     "PROFILE"));
+    cli.AddOption(
+        QCommandLineOption("into", "The profile to store into (default: --profile).", "PROFILE"));
     cli.AddOption(QCommandLineOption("all", "Include records in the old file's trash."));
-    if (!cli.Parse(args, 1, 1)) return kOk;
-    if (!cli.IsSet("profile")) throw UsageError("import-legacy: --profile N is required");
+    if (!cli.Parse(args, 1, 1))
+        return kOk;
+    if (!cli.IsSet("profile"))
+        throw UsageError("import-legacy: --profile N is required");
     const int from = CommandLine::Number(cli.Value("profile"), "--profile", 0);
-    const int into =
-        cli.IsSet("into") ? CommandLine::Number(cli.Value("into"), "--into", 0) : from;
+    const int into = cli.IsSet("into") ? CommandLine::Number(cli.Value("into"), "--into", 0) : from;
     const QString path = QFileInfo(cli.Positional().first()).absoluteFilePath();
     RequireLegacyStore(path);
     RequireStore();
@@ -117,22 +123,22 @@ int ImportLegacy(const QStringList& args) {
                  .arg(scheduleRows)
                  .arg(scheduleRows == 1 ? "y" : "ies")
                  .arg(from));
-    const long savedContacts = contacts.GetCount() == 0
-                                   ? 0
-                                   : SaveWithProgress(contacts, "contacts", [&] {
-                                         return contacts.SaveToDB(into, 0, false);
-                                     });
+    const long savedContacts =
+        contacts.GetCount() == 0 ? 0 : SaveWithProgress(contacts, "contacts", [&] {
+            return contacts.SaveToDB(into, 0, false);
+        });
     if (savedContacts < 0) {
-        if (savedContacts == -2) return kFailure;
+        if (savedContacts == -2)
+            return kFailure;
         throw Failure("saving the contacts failed");
     }
-    const long savedItems = schedule.GetCount() == 0
-                                ? 0
-                                : SaveWithProgress(schedule, "schedule", [&] {
-                                      return schedule.SaveToDB(into, false);
-                                  });
+    const long savedItems =
+        schedule.GetCount() == 0 ? 0 : SaveWithProgress(schedule, "schedule", [&] {
+            return schedule.SaveToDB(into, false);
+        });
     if (savedItems < 0) {
-        if (savedItems == -2) return kFailure;
+        if (savedItems == -2)
+            return kFailure;
         throw Failure("saving the schedule entries failed");
     }
     PrintOut(QStringLiteral("imported %1 contact(s) and %2 schedule entr%3 into profile %4\n")
@@ -143,7 +149,11 @@ int ImportLegacy(const QStringList& args) {
     return kOk;
 }
 
-int Trash(const QStringList& args) { return Remove(args, true); }
-int Delete(const QStringList& args) { return Remove(args, false); }
+int Trash(const QStringList& args) {
+    return Remove(args, true);
+}
+int Delete(const QStringList& args) {
+    return Remove(args, false);
+}
 
 }  // namespace zpdata

@@ -61,7 +61,8 @@ int Messages(const QStringList& args) {
     cli.AddProfileOption();
     cli.AddJsonOption();
     cli.AddOption(QCommandLineOption("email", "List the e-mail messages."));
-    if (!cli.Parse(args)) return kOk;
+    if (!cli.Parse(args))
+        return kOk;
     RequireStore();
     return cli.IsSet("email") ? ListMessages<CMsgEmails, CMsgEmail>(cli, true)
                               : ListMessages<CMessages, CMessage>(cli, false);
@@ -74,7 +75,8 @@ int OutlookLog(const QStringList& args) {
                     "TABLE");
     cli.AddProfileOption();
     cli.AddJsonOption();
-    if (!cli.Parse(args, 1, 1)) return kOk;
+    if (!cli.Parse(args, 1, 1))
+        return kOk;
     const QString name = cli.Positional().first();
     const QStringList known{"OutlookContactLog", "OutlookCalendarLog", "OutlookTodoLog",
                             "OutlookMemoLog"};
@@ -98,7 +100,8 @@ int OutlookLog(const QStringList& args) {
 int Backups(const QStringList& args) {
     CommandLine cli("backups", "Lists the history of sync backups (all profiles).");
     cli.AddJsonOption();
-    if (!cli.Parse(args)) return kOk;
+    if (!cli.Parse(args))
+        return kOk;
     RequireStore();
     CSyncBackups backups;
     backups.OpenFromDB();

@@ -17,7 +17,8 @@ void EnsureSchemaScript() {
     if (target.isEmpty())
         throw Failure(
             QStringLiteral("the application-data folder is unknown (set HOME or XDG_DATA_HOME)"));
-    if (QFileInfo::exists(target)) return;
+    if (QFileInfo::exists(target))
+        return;
     QDir().mkpath(QFileInfo(target).absolutePath());
     QFile source(QStringLiteral(":/schema/create_table.sql"));
     QFile out(target);
@@ -37,26 +38,29 @@ void RequireStore() {
                           .arg(path, why.isEmpty() ? QString() : QStringLiteral(": ") + why));
     }
     if (!PimsDBManager::s_bTablesCreated)
-        throw Failure(QStringLiteral("the schema script %1 did not run through on the store: %2")
-                          .arg(PimsDBManager::SchemaScriptPath(),
-                               manager.GetDBControl()->lastError()));
+        throw Failure(
+            QStringLiteral("the schema script %1 did not run through on the store: %2")
+                .arg(PimsDBManager::SchemaScriptPath(), manager.GetDBControl()->lastError()));
 }
 
 int Init(const QStringList& args) {
     CommandLine cli(QStringLiteral("init"),
                     QStringLiteral("Puts the schema script into the application-data folder when "
                                    "it is missing there and creates the store."));
-    if (!cli.Parse(args)) return kOk;
+    if (!cli.Parse(args))
+        return kOk;
     RequireStore();
     PrintOut(QStringLiteral("store ready: %1\n").arg(PimsDBManager::StorePath()));
     return kOk;
 }
 
 int Info(const QStringList& args) {
-    CommandLine cli(QStringLiteral("info"),
-                    QStringLiteral("Prints where the store is, and each table with its row count."));
+    CommandLine cli(
+        QStringLiteral("info"),
+        QStringLiteral("Prints where the store is, and each table with its row count."));
     cli.AddJsonOption();
-    if (!cli.Parse(args)) return kOk;
+    if (!cli.Parse(args))
+        return kOk;
     RequireStore();
     PimsDBManager manager;
     DBControl* db = manager.GetDBControl();

@@ -24,13 +24,18 @@ QString Table::Render() const {
     };
     QString out = line(m_headers);
     for (const QStringList& row : m_rows) out += line(row);
-    if (m_rows.isEmpty()) out += QStringLiteral("(none)\n");
+    if (m_rows.isEmpty())
+        out += QStringLiteral("(none)\n");
     return out;
 }
 
-QString Text(const CString& text) { return text.ToQString(); }
+QString Text(const CString& text) {
+    return text.ToQString();
+}
 
-QString DateText(const COleDateTime& date) { return date.Format().ToQString(); }
+QString DateText(const COleDateTime& date) {
+    return date.Format().ToQString();
+}
 
 QJsonValue DateJson(const COleDateTime& date) {
     const QString text = DateText(date);
@@ -53,7 +58,8 @@ COleDateTime ParseDate(const QString& text) {
         }
     }
     const QDate day = QDate::fromString(trimmed, QStringLiteral("yyyy-MM-dd"));
-    if (day.isValid()) return COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0);
+    if (day.isValid())
+        return COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0);
     COleDateTime invalid;
     invalid.SetStatus(COleDateTime::invalid);
     return invalid;

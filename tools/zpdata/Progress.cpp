@@ -13,7 +13,9 @@ struct sigaction g_previous {};
 
 // Only sets a flag: the cancel request itself is made on the saving thread, at
 // the next progress message.
-void OnInterrupt(int) { g_interrupted = 1; }
+void OnInterrupt(int) {
+    g_interrupted = 1;
+}
 }  // namespace
 
 ProgressWindow::ProgressWindow(QString label, int total, std::function<void()> cancel)
@@ -34,13 +36,17 @@ ProgressWindow::~ProgressWindow() {
     sigaction(SIGINT, &g_previous, nullptr);
 }
 
-bool ProgressWindow::Interrupted() const { return g_interrupted != 0; }
+bool ProgressWindow::Interrupted() const {
+    return g_interrupted != 0;
+}
 
 LRESULT ProgressWindow::SendMessage(UINT message, WPARAM, LPARAM) {
-    if (message != kMessage) return 0;
+    if (message != kMessage)
+        return 0;
     ++m_stored;
     Draw();
-    if (g_interrupted && m_cancel) m_cancel();
+    if (g_interrupted && m_cancel)
+        m_cancel();
     return 0;
 }
 
@@ -62,7 +68,8 @@ void ProgressWindow::Draw() {
 }
 
 void ProgressWindow::Finish() {
-    if (m_terminal && !m_finished) PrintErr(QStringLiteral("\n"));
+    if (m_terminal && !m_finished)
+        PrintErr(QStringLiteral("\n"));
     m_finished = true;
 }
 

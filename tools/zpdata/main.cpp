@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     try {
-        if (args.isEmpty()) throw zpdata::UsageError(QStringLiteral("no command given"));
+        if (args.isEmpty())
+            throw zpdata::UsageError(QStringLiteral("no command given"));
         const QString name = args.takeFirst();
         if (name == QLatin1String("--help") || name == QLatin1String("-h") ||
             name == QLatin1String("help")) {
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
             return zpdata::kOk;
         }
         for (const Command& command : kCommands) {
-            if (name == QLatin1String(command.name)) return command.run(args);
+            if (name == QLatin1String(command.name))
+                return command.run(args);
         }
         throw zpdata::UsageError(QStringLiteral("unknown command '%1'").arg(name));
     } catch (const zpdata::UsageError& error) {

@@ -1,0 +1,305 @@
+// Runs the zpdata tool as a process, as a user or a script would, against a
+// private application-data folder, and checks its output against what the
+// library itself loads from the same store.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <csignal>
+
+#include <ZPDataMgr.h>
+
+#include "support/TestStore.h"
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    QString out;
+    QString err;
+    QJsonArray Json() const { return QJsonDocument::fromJson(out.toUtf8()).array(); }
+};
+
+class ZpdataTest : public StoreTest {
+protected:
+    QProcessEnvironment Environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", AppDataDir());
+        return env;
+    }
+    ToolRun Zpdata(const QStringList& args) const {
+        QProcess process;
+        process.setProcessEnvironment(Environment());
+        process.start(QStringLiteral(ZPDATA_EXECUTABLE), args);
+        EXPECT_TRUE(process.waitForFinished(120000)) << args.join(' ').toStdString();
+        ToolRun run;
+        run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.out = QString::fromUtf8(process.readAllStandardOutput());
+        run.err = QString::fromUtf8(process.readAllStandardError());
+        return run;
+    }
+};
+
+TEST_F(ZpdataTest, DemoFillsAProfileOnceAndListingsMatchTheLibrary) {
+    const ToolRun demo = Zpdata({"demo", "--profile", "3"});
+    ASSERT_EQ(demo.status, 0) << demo.err.toStdString();
+    EXPECT_TRUE(demo.out.contains("== contacts of profile 3"));
+    EXPECT_TRUE(demo.out.contains("O'Brien"));
+    EXPECT_TRUE(demo.out.contains(QString::fromUtf8("Петров")));
+
+    const ToolRun contactsRun = Zpdata({"contacts", "--profile", "3", "--json"});
+    ASSERT_EQ(contactsRun.status, 0) << contactsRun.err.toStdString();
+    const QJsonArray listed = contactsRun.Json();
+    CContacts contacts;
+    ASSERT_EQ(contacts.OpenFromDB(3, 0), 12);
+    contacts.OpenGroupPairs(3);
+    ASSERT_EQ(listed.size(), contacts.GetCount());
+    for (int i = 0; i < contacts.GetCount(); ++i) {
+        const CContact& c = *contacts.GetAt(i);
+        const QJsonObject o = listed[i].toObject();
+        EXPECT_EQ(o["id"].toInt(), c.id);
+        EXPECT_EQ(o["name"].toObject()["given"].toString(), c.name.given.ToQString());
+        EXPECT_EQ(o["name"].toObject()["family"].toString(), c.name.family.ToQString());
+        EXPECT_EQ(o["telephones"].toArray().size(), c.GetTelephoneCount());
+        EXPECT_EQ(o["telephones"].toArray()[0].toObject()["value"].toString(),
+                  c.GetTelephone(0)->GetNumber().ToQString());
+        EXPECT_EQ(o["emails"].toArray().size(), c.GetEmailCount());
+        EXPECT_EQ(o["addresses"].toArray().size(), c.GetAddressCount());
+        EXPECT_EQ(o["events"].toArray().size(), c.GetContactEventCount());
+        EXPECT_EQ(o["groups"].toArray().size(), c.GetGroupCount());
+        EXPECT_EQ(o["nicknames"].toArray().size(), c.GetNicknameCount());
+        EXPECT_EQ(o["comments"].toArray()[0].toString(), c.GetComment(0).ToQString());
+    }
+
+    const ToolRun groups = Zpdata({"groups", "--profile", "3", "--json"});
+    CContactGroups storedGroups;
+    storedGroups.OpenFromDB(3);
+    ASSERT_EQ(groups.Json().size(), storedGroups.GetCount());
+    EXPECT_EQ(groups.Json()[0].toObject()["name"].toString(),
+              storedGroups.GetAt(0)->group_name.ToQString());
+
+    const std::pair<const char*, unsigned long> kinds[] = {
+        {"schedule", 1}, {"todo", 2}, {"memo", 3}};
+    for (const auto& [kind, type] : kinds) {
+        const ToolRun listing = Zpdata({"calendar", "--profile", "3", "--kind", kind, "--json"});
+        ASSERT_EQ(listing.status, 0) << kind;
+        CCalendars items;
+        items.OpenFromDB(3, type, 0);
+        ASSERT_GT(items.GetCount(), 0) << kind;
+        ASSERT_EQ(listing.Json().size(), items.GetCount()) << kind;
+        for (int i = 0; i < items.GetCount(); ++i) {
+            const QJsonObject o = listing.Json()[i].toObject();
+            EXPECT_EQ(o["id"].toInt(), items.GetAt(i)->id);
+            EXPECT_EQ(o["summary"].toString(), items.GetAt(i)->summary.ToQString());
+            EXPECT_EQ(o["color"].toString(), items.GetAt(i)->color.ToQString());
+            EXPECT_EQ(o["recurrence"].isNull(),
+                      items.GetAt(i)->recurrence.GetRecurrenceData() == nullptr);
+        }
+    }
+
+    CMessages texts;
+    texts.OpenFromDB(3);
+    const ToolRun textRun = Zpdata({"messages", "--profile", "3", "--json"});
+    ASSERT_EQ(textRun.Json().size(), texts.GetCount());
+    EXPECT_EQ(textRun.Json()[2].toObject()["content"].toString(),
+              texts.GetAt(2)->message_content.ToQString());
+    CMsgEmails mails;
+    mails.OpenFromDB(3);
+    const ToolRun mailRun = Zpdata({"messages", "--profile", "3", "--email", "--json"});
+    ASSERT_EQ(mailRun.Json().size(), mails.GetCount());
+    EXPECT_EQ(mailRun.Json()[1].toObject()["title"].toString(),
+              mails.GetAt(1)->message_title.ToQString());
+
+    COutlookLogs log(3);
+    log.OpenFromDB(u"OutlookContactLog");
+    const ToolRun logRun = Zpdata({"outlook-log", "OutlookContactLog", "--profile", "3", "--json"});
+    ASSERT_EQ(logRun.Json().size(), log.GetSize());
+    EXPECT_EQ(logRun.Json()[0].toObject()["outlook_id"].toString(),
+              log.GetAt(0)->outlook_id.ToQString());
+
+    // A second run finds the profile filled and only shows it.
+    const long long before = Count("Contacts");
+    const ToolRun again = Zpdata({"demo", "--profile", "3"});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_TRUE(again.err.contains("already holds records"));
+    EXPECT_EQ(Count("Contacts"), before);
+}
+
+TEST_F(ZpdataTest, ListingsFollowTrashAndSinceOptions) {
+    ASSERT_EQ(Zpdata({"demo", "--contacts", "4"}).status, 0);
+    ASSERT_EQ(Zpdata({"trash", "contacts", "2", "3"}).status, 0);
+    EXPECT_EQ(Zpdata({"contacts", "--json"}).Json().size(), 2);
+    EXPECT_EQ(Zpdata({"contacts", "--all", "--json"}).Json().size(), 4);
+    EXPECT_EQ(Zpdata({"contacts", "--since", "1999-01-01", "--json"}).Json().size(), 4);
+    EXPECT_EQ(Zpdata({"contacts", "--since", "9000-01-01", "--json"}).Json().size(), 0);
+    ASSERT_EQ(Zpdata({"delete", "contacts", "2"}).status, 0);
+    EXPECT_EQ(Count("Contacts", "contact_id=2"), 0);
+    EXPECT_EQ(Count("ContactNumbers", "contact_id=2"), 0);
+    ASSERT_EQ(Zpdata({"trash", "calendar", "1"}).status, 0);
+    EXPECT_EQ(Scalar("select is_deleted from Calendars where calendar_id=1").toInt(), 1);
+
+    ASSERT_TRUE(Exec("insert into SyncBackupHistory values (1, 2, 40123.75, 10, 20, 30)"));
+    const ToolRun backups = Zpdata({"backups", "--json"});
+    ASSERT_EQ(backups.Json().size(), 1);
+    EXPECT_EQ(backups.Json()[0].toObject()["backup_contact"].toInt(), 10);
+    EXPECT_EQ(backups.Json()[0].toObject()["backup_date"].toString(), "2009-11-06 18:00:00");
+}
+
+TEST_F(ZpdataTest, ImportsALegacyStoreWrittenByAnotherProgram) {
+    const QString old = AppDataDir() + "/old.db";
+    WriteStoreFile(
+        old,
+        {
+            "create table Contacts(contact_id integer primary key, formatted_name text, given_name "
+            "text, additional_name text, family_name text, prefix_name text, suffix_name text, "
+            "photo "
+            "text, call_sound text, sms_sound text, comment text, created_time real, modified_time "
+            "real, messenger text, org_title text, org_role text, org_location text, org_logo "
+            "text, "
+            "administrator_name text, assistant_name text, spouse_name text, children_name text, "
+            "blood_type integer, hobby text, geo_latitude real, geo_longitude real, timezone "
+            "integer, favorite integer, phonetic_given text, phonetic_middle text, phonetic_family "
+            "text, security integer, default_number_id integer, default_url_id integer, "
+            "default_email_id integer, profile_id integer, obj_uid text, outlook_id text, "
+            "is_deleted "
+            "integer default 0, xmodified_time real)",
+            "create table ContactNumbers(number_id integer primary key, contact_id integer, "
+            "number_type integer, number text, speed_dial integer)",
+            "create table Calendars(calendar_id integer primary key, calendar_type integer, "
+            "summary "
+            "text, description text, location text, start_time real, end_time real, allday "
+            "integer, "
+            "created_time real, modified_time real, outlook_id text, obj_uid text, is_deleted "
+            "integer default 0, set_holiday integer, class integer, xmodified_time real, "
+            "profile_id "
+            "integer)",
+            "insert into Contacts(contact_id, given_name, family_name, profile_id, is_deleted, "
+            "created_time) values (7, 'Ada', 'Lovelace', 1, 0, 40000.5), (8, 'Old', 'Trash', 1, 1, "
+            "40000.5), (9, 'Other', 'Profile', 2, 0, 40000.5)",
+            "insert into ContactNumbers values (1, 7, 2, '+44 20 7946 0000', 0)",
+            "insert into Calendars(calendar_id, calendar_type, summary, start_time, profile_id) "
+            "values (5, 1, 'Analytical engine demo', 40100.5, 1)",
+        });
+    const ToolRun run = Zpdata({"import-legacy", old, "--profile", "1", "--into", "4"});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("imported 1 contact(s) and 1 schedule entry into profile 4"))
+        << run.out.toStdString();
+    CContacts imported;
+    ASSERT_EQ(imported.OpenFromDB(4, 1), 1);
+    EXPECT_EQ(imported.GetAt(0)->name.family, u"Lovelace");
+    ASSERT_EQ(imported.GetAt(0)->GetTelephoneCount(), 1);
+    EXPECT_EQ(imported.GetAt(0)->GetTelephone(0)->GetNumber(), u"+44 20 7946 0000");
+    CCalendars items;
+    ASSERT_EQ(items.OpenFromDB(4, 1, 1), 1);
+    EXPECT_EQ(items.GetAt(0)->summary, u"Analytical engine demo");
+}
+
+TEST_F(ZpdataTest, CtrlCDuringASaveCancelsAndReportsWhatWasStored) {
+    ASSERT_EQ(Zpdata({"init"}).status, 0);
+    QProcess process;
+    process.setProcessEnvironment(Environment());
+    process.start(QStringLiteral(ZPDATA_EXECUTABLE), {"demo", "--contacts", "20000"});
+    ASSERT_TRUE(process.waitForStarted());
+    QByteArray err;
+    // Wait for the first progress line, then interrupt as Ctrl-C would.
+    while (!err.contains("contacts:") && process.state() == QProcess::Running) {
+        process.waitForReadyRead(1000);
+        err += process.readAllStandardError();
+    }
+    ASSERT_EQ(process.state(), QProcess::Running) << "the save finished before the interrupt";
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(120000));
+    err += process.readAllStandardError();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    const QRegularExpression cancelled("cancelled after (\\d+) of 20000 were stored");
+    const auto match = cancelled.match(QString::fromUtf8(err));
+    ASSERT_TRUE(match.hasMatch()) << err.toStdString();
+    const int stored = match.captured(1).toInt();
+    EXPECT_GT(stored, 0);
+    EXPECT_LT(stored, 20000);
+    EXPECT_EQ(Count("Contacts"), stored) << "exactly the reported contacts are in the store";
+    EXPECT_EQ(Count("ContactNumbers"), 2 * stored) << "and each of them whole";
+}
+
+TEST_F(ZpdataTest, BadInputGetsOneLineAndTheRightStatus) {
+    const QString textFile = AppDataDir() + "/notes.txt";
+    {
+        QFile file(textFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("just some notes\n");
+    }
+    struct Case {
+        QStringList args;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, 2, "no command given"},
+        {{"frobnicate"}, 2, "unknown command 'frobnicate'"},
+        {{"contacts", "--colour"}, 2, "Unknown option 'colour'"},
+        {{"contacts", "--profile", "x"}, 2, "--profile takes a whole number"},
+        {{"calendar", "--kind", "party"}, 2, "unknown calendar kind 'party'"},
+        {{"trash", "contacts", "12", "1; DROP TABLE Contacts"}, 2, "is not a record id"},
+        {{"delete", "photos", "1"}, 2, "unknown record family 'photos'"},
+        {{"outlook-log", "Contacts; --"}, 2, "unknown table 'Contacts; --'"},
+        {{"import-legacy", AppDataDir() + "/missing.db", "--profile", "1"}, 1, "no such file"},
+        {{"import-legacy", AppDataDir(), "--profile", "1"}, 1, "cannot read the file"},
+        {{"import-legacy", textFile, "--profile", "1"}, 1, "not a store file"},
+        {{"import-legacy", textFile}, 2, "--profile N is required"},
+        {{"demo", "--contacts", "-3"}, 2, "--contacts takes a whole number"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = Zpdata(c.args);
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        EXPECT_TRUE(run.err.startsWith("zpdata: ")) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(AppDataDir() + "/missing.db"));
+    CreateStore();
+    EXPECT_EQ(Count("Contacts"), 0);
+}
+
+TEST_F(ZpdataTest, AStoreThatIsNotAStoreIsReportedNotChanged) {
+    QDir().mkpath(AppDataDir() + "/ZP");
+    const QByteArray text("not a database, just text\n");
+    {
+        QFile file(StorePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    for (const QStringList& args : {QStringList{"info"}, QStringList{"contacts"},
+                                    QStringList{"demo"}, QStringList{"trash", "contacts", "1"}}) {
+        const ToolRun run = Zpdata(args);
+        EXPECT_EQ(run.status, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.startsWith("zpdata: cannot open the store")) << run.err.toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1);
+    }
+    QFile file(StorePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), text);
+}
+
+TEST_F(ZpdataTest, EveryCommandHasHelp) {
+    const ToolRun top = Zpdata({"--help"});
+    EXPECT_EQ(top.status, 0);
+    const QStringList commands{"init",    "info",          "demo",     "contacts",
+                               "groups",  "calendar",      "messages", "outlook-log",
+                               "backups", "import-legacy", "trash",    "delete"};
+    for (const QString& command : commands) {
+        EXPECT_TRUE(top.out.contains("  " + command + " ")) << command.toStdString();
+        const ToolRun help = Zpdata({command, "--help"});
+        EXPECT_EQ(help.status, 0) << command.toStdString();
+        EXPECT_TRUE(help.out.startsWith("Usage: zpdata " + command)) << help.out.toStdString();
+    }
+}
+
+}  // namespace
