@@ -183,8 +183,12 @@ int ConvertRecurrenceValue_Calendar2DB(CCalendar* item) {
         }
         case 5: {
             const auto* p = static_cast<const YearlyByMonthData*>(data);
-            int value = p->month_days.IsEmpty() ? Utc2Local(item->start_time).GetDay()
-                                                : InRangeOr(p->month_days[0], 1, 31, 1);
+            // Without days the day of the local start is packed; an item without a
+            // valid start has no such day (-1 would set every bit), so it packs day 1
+            // as any other day outside 1 to 31 does.
+            int value = InRangeOr(p->month_days.IsEmpty() ? Utc2Local(item->start_time).GetDay()
+                                                          : p->month_days[0],
+                                  1, 31, 1);
             if (!p->months.IsEmpty())
                 value |= InRangeOr(p->months[0], 1, 12, 1) << 8;
             if (p->interval >= 0)

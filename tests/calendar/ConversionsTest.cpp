@@ -167,6 +167,24 @@ TEST(RecurrenceValue, UnpackingEndsAndUnknownTypes) {
     }
 }
 
+// Without days and without a valid start there is no local day to pack: the
+// pattern packs day 1 and keeps its month and interval bits intact.
+TEST(RecurrencePacking, YearlyByMonthWithoutDaysOrStartPacksDayOne) {
+    for (const COleDateTime& start : {NullDate(), InvalidDate()}) {
+        CCalendar item;
+        item.start_time = start;
+        item.recurrence.SetYearlyByMonth(2, List({7}), List({}), 0, nullptr);
+        const int packed = ConvertRecurrenceValue_Calendar2DB(&item);
+        EXPECT_EQ(packed, 2 << 16 | 7 << 8 | 1);
+        CCalendar back;
+        ConvertRecurrenceValue_DB2Calendar(&back, 5, packed, 0, NullDate());
+        const auto* yearly =
+            static_cast<const YearlyByMonthData*>(back.recurrence.GetRecurrenceData());
+        EXPECT_EQ(yearly->interval, 2);
+        EXPECT_EQ(Values(yearly->months), std::vector<int>{7});
+    }
+}
+
 // A yearly-by-month pattern without days stores the day of the start time in
 // local time, which differs from the UTC day in these zones.
 struct LocalDayCase {
