@@ -103,6 +103,9 @@ private:
     std::u16string m_text;
 };
 
+// The concatenations are free functions: declared here again so that they are
+// exported from the library like the class (a friend declaration alone leaves
+// them hidden).
 ZPDATAMGR_EXPORT CString operator+(const CString& a, const CString& b);
 ZPDATAMGR_EXPORT CString operator+(const CString& a, const char16_t* b);
 ZPDATAMGR_EXPORT CString operator+(const char16_t* a, const CString& b);

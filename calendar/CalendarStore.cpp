@@ -1,0 +1,485 @@
+#include "calendar/CalendarStore.h"
+
+#include "calendar/CalendarConversions.h"
+#include "calendar/CalendarKinds.h"
+#include "model/Utilities.h"
+#include "rovurizadu/DBControl.h"
+#include "storage/PimsDBManager.h"
+#include "storage/RecordTransaction.h"
+#include "storage/SQLMaker.h"
+
+using namespace calendar_store;
+
+int CCalendars::s_bCancel = 0;
+
+namespace {
+
+constexpr BYTE kSchedule = 1;
+constexpr BYTE kTodo = 2;
+constexpr BYTE kMemo = 3;
+
+QList<QList<QVariant>> Rows(PimsDBManager* manager, const CString& sql) {
+    QList<QList<QVariant>> rows;
+    manager->GetDBControl()->execQuery(sql.ToQString(), rows);
+    return rows;
+}
+
+// Runs an insert; the new row's id, or a value below 0 on failure.
+int InsertRow(PimsDBManager* manager, const CString& sql) {
+    int id = -1;
+    manager->GetDBControl()->execQuery(sql.ToQString(), id);
+    return id;
+}
+
+// A date of an UPDATE: "%.15g", or "0" when it is not valid.
+CString TimeText(const COleDateTime& value) {
+    return value.GetStatus() == COleDateTime::valid ? SQLMaker::DateText(value.m_dt)
+                                                    : CString(u"0");
+}
+// A time stamp of an UPDATE: "%.15g" of the value, or of now when it is not valid.
+CString StampText(const COleDateTime& value, const COleDateTime& now) {
+    return SQLMaker::DateText(value.GetStatus() == COleDateTime::valid ? value.m_dt : now.m_dt);
+}
+LPCWSTR Text(const CString& text) {
+    return static_cast<LPCWSTR>(text);
+}
+
+}  // namespace
+
+CCalendars::CCalendars() {
+    s_bCancel = 0;
+}
+
+CCalendars::CCalendars(CWnd* pParentWnd, UINT nMessage)
+    : m_pParentWnd(pParentWnd), m_nMessage(nMessage) {
+    s_bCancel = 0;
+}
+
+CCalendars::~CCalendars() {
+    manager_slot::Release(m_pDBManager);
+}
+
+bool CCalendars::Run(const CString& sql) {
+    return manager_slot::Ensure(m_pDBManager)->GetDBControl()->execQuery(sql.ToQString());
+}
+
+// ---------------------------------------------------------------- loading
+
+CString CCalendars::SelectAll(unsigned long type, SQLMaker& maker) {
+    return SelectQuery(*FindKind(type), maker, m_nProfileId);
+}
+
+CString CCalendars::SelectLive(unsigned long type, SQLMaker& maker) {
+    CString sql;
+    sql.Format(u"%s AND is_deleted = '0'", Text(SelectAll(type, maker)));
+    return sql;
+}
+
+CString CCalendars::SelectChanged(unsigned long type, SQLMaker& maker, double lastSync) {
+    const CString all = SelectAll(type, maker);
+    // A last sync of 0.0 means none yet: every row of the profile.
+    if (lastSync == 0.0)
+        return all;
+    CString sql;
+    sql.Format(u"%s AND (created_time > %f OR modified_time > %f)", Text(all), lastSync, lastSync);
+    return sql;
+}
+
+CString CCalendars::MakeSelectQuery_Schedule(SQLMaker& maker) {
+    return SelectAll(kSchedule, maker);
+}
+CString CCalendars::MakeSelectQuery_Todo(SQLMaker& maker) {
+    return SelectAll(kTodo, maker);
+}
+CString CCalendars::MakeSelectQuery_Memo(SQLMaker& maker) {
+    return SelectAll(kMemo, maker);
+}
+
+CString CCalendars::MakeSelectQueryWithoutDeleteItem_Schedule(SQLMaker& maker) {
+    return SelectLive(kSchedule, maker);
+}
+CString CCalendars::MakeSelectQueryWithoutDeleteItem_Todo(SQLMaker& maker) {
+    return SelectLive(kTodo, maker);
+}
+CString CCalendars::MakeSelectQueryWithoutDeleteItem_Memo(SQLMaker& maker) {
+    return SelectLive(kMemo, maker);
+}
+
+CString CCalendars::MakeSelectQuery_ScheduleWithLastSync(SQLMaker& maker, double lastSync) {
+    return SelectChanged(kSchedule, maker, lastSync);
+}
+CString CCalendars::MakeSelectQuery_TodoWithLastSync(SQLMaker& maker, double lastSync) {
+    return SelectChanged(kTodo, maker, lastSync);
+}
+CString CCalendars::MakeSelectQuery_MemoWithLastSync(SQLMaker& maker, double lastSync) {
+    return SelectChanged(kMemo, maker, lastSync);
+}
+
+CString CCalendars::MakeSelectQuery_Attendee(SQLMaker& maker, CString calendarId) {
+    return SelectQuery(GetSubTable(SubTableId::Attendee), maker, calendarId);
+}
+CString CCalendars::MakeSelectQuery_Category(SQLMaker& maker, CString calendarId) {
+    return SelectQuery(GetSubTable(SubTableId::Category), maker, calendarId);
+}
+CString CCalendars::MakeSelectQuery_Recurrence(SQLMaker& maker, CString calendarId) {
+    return SelectQuery(GetSubTable(SubTableId::Recurrence), maker, calendarId);
+}
+CString CCalendars::MakeSelectQuery_Alarm(SQLMaker& maker, CString calendarId) {
+    return SelectQuery(GetSubTable(SubTableId::Alarm), maker, calendarId);
+}
+
+QString CCalendars::GetCString2QString(CString text) {
+    return text.IsEmpty() ? QString() : text.ToQString();
+}
+
+long CCalendars::LoadRows(unsigned long type, SQLMaker& maker, const CString& sql, long& appended) {
+    const CalendarKind& kind = *FindKind(type);
+    QList<QList<QVariant>> rows = Rows(m_pDBManager, sql);
+    appended = 0;
+    for (QList<QVariant>& row : rows) {
+        if (static_cast<unsigned long>(maker.GetInt(row, u"calendar_type")) != type)
+            continue;
+        CCalendar* item = AddNew();
+        ReadRow(kind, maker, row, *item);
+        ++appended;
+        for (SubTableId id : kind.subTablesRead) {
+            OpenSubTable(static_cast<int>(id), item->id, item);
+        }
+    }
+    return static_cast<long>(rows.size());
+}
+
+long CCalendars::OpenFromDB(int profileId, unsigned long calendarType, int includeDeleted) {
+    m_nProfileId = profileId;
+    if (FindKind(calendarType) == nullptr)
+        return -1;
+    SQLMaker maker;
+    const CString sql =
+        includeDeleted == 1 ? SelectAll(calendarType, maker) : SelectLive(calendarType, maker);
+    manager_slot::Replace(m_pDBManager, new PimsDBManager());
+    long appended = 0;
+    LoadRows(calendarType, maker, sql, appended);
+    manager_slot::Release(m_pDBManager);
+    return appended;
+}
+
+long CCalendars::OpenFromDBWithLastSync(int profileId, unsigned long calendarType,
+                                        double lastSync) {
+    m_nProfileId = profileId;
+    if (FindKind(calendarType) == nullptr)
+        return -1;
+    SQLMaker maker;
+    const CString sql = SelectChanged(calendarType, maker, lastSync);
+    manager_slot::Replace(m_pDBManager, new PimsDBManager());
+    long appended = 0;
+    const long rows = LoadRows(calendarType, maker, sql, appended);
+    manager_slot::Release(m_pDBManager);
+    return rows;
+}
+
+long CCalendars::OpenFromLegacyDB(int profileId, unsigned long calendarType, int includeDeleted,
+                                  QString path) {
+    m_nProfileId = profileId;
+    if (calendarType != kSchedule)
+        return -1;
+    SQLMaker maker;
+    const CString sql = includeDeleted == 1 ? MakeSelectQuery_Schedule(maker)
+                                            : MakeSelectQueryWithoutDeleteItem_Schedule(maker);
+    manager_slot::Replace(
+        m_pDBManager, new PimsDBManager(path, QStringLiteral("LegacyDB_Contact_Calendar_Import")));
+    long appended = 0;
+    LoadRows(calendarType, maker, sql, appended);
+    manager_slot::Release(m_pDBManager);
+    return appended;
+}
+
+long CCalendars::OpenSubTable(int id, int calendarId, CCalendar* item) {
+    const SubTable& subTable = GetSubTable(static_cast<SubTableId>(id));
+    CString idText;
+    idText.Format(u"%d", calendarId);
+    SQLMaker maker;
+    const CString sql = SelectQuery(subTable, maker, idText);
+    QList<QList<QVariant>> rows = Rows(manager_slot::Ensure(m_pDBManager), sql);
+    for (QList<QVariant>& row : rows) subTable.loadRow(maker, row, item);
+    return static_cast<long>(rows.size());
+}
+
+long CCalendars::OpenFromDB_Recurrence(int calendarId, CCalendar* item) {
+    return OpenSubTable(static_cast<int>(SubTableId::Recurrence), calendarId, item);
+}
+long CCalendars::OpenFromDB_Alarm(int calendarId, CCalendar* item) {
+    return OpenSubTable(static_cast<int>(SubTableId::Alarm), calendarId, item);
+}
+long CCalendars::OpenFromDB_Category(int calendarId, CCalendar* item) {
+    return OpenSubTable(static_cast<int>(SubTableId::Category), calendarId, item);
+}
+long CCalendars::OpenFromDB_Attendee(int calendarId, CCalendar* item) {
+    return OpenSubTable(static_cast<int>(SubTableId::Attendee), calendarId, item);
+}
+
+// ----------------------------------------------------------------- saving
+
+void CCalendars::CancelSave() {
+    s_bCancel = 1;
+}
+
+CString CCalendars::MakeInsertQuery(CCalendar* item) {
+    const CalendarKind* kind = item != nullptr ? KindForInsert(item->calendar_type) : nullptr;
+    return kind != nullptr ? InsertQuery(*kind, *item, m_nProfileId) : CString();
+}
+CString CCalendars::MakeInsertQuery_Schedule(CCalendar* item) {
+    return InsertQuery(*FindKind(kSchedule), *item, m_nProfileId);
+}
+CString CCalendars::MakeInsertQuery_Todo(CCalendar* item) {
+    return InsertQuery(*FindKind(kTodo), *item, m_nProfileId);
+}
+CString CCalendars::MakeInsertQuery_Memo(CCalendar* item) {
+    return InsertQuery(*FindKind(kMemo), *item, m_nProfileId);
+}
+CString CCalendars::MakeInsertQuery_Recurrence(int calendarId, CCalendar* item) {
+    return RecurrenceInsert(calendarId, item);
+}
+CString CCalendars::MakeInsertQuery_Alarm(int calendarId, CCalendar* item) {
+    return AlarmInsert(calendarId, item);
+}
+CString CCalendars::MakeInsertQuery_Category(int calendarId, CCategory* category) {
+    return category != nullptr ? CategoryInsert(calendarId, *category) : CString();
+}
+CString CCalendars::MakeInsertQuery_Attendee(int calendarId, CAttendee* attendee) {
+    return attendee != nullptr ? AttendeeInsert(calendarId, *attendee) : CString();
+}
+
+int CCalendars::SaveSubTable(int id, long calendarId, CCalendar* item) {
+    CStringArray statements;
+    GetSubTable(static_cast<SubTableId>(id))
+        .inserts(static_cast<int>(calendarId), item, statements);
+    PimsDBManager* manager = manager_slot::Ensure(m_pDBManager);
+    for (const CString& sql : statements) {
+        if (InsertRow(manager, sql) < 0)
+            return 0;
+    }
+    return 1;
+}
+
+int CCalendars::SaveToDB_Recurrence(long calendarId, CCalendar* item) {
+    return SaveSubTable(static_cast<int>(SubTableId::Recurrence), calendarId, item);
+}
+int CCalendars::SaveToDB_Alarm(long calendarId, CCalendar* item) {
+    return SaveSubTable(static_cast<int>(SubTableId::Alarm), calendarId, item);
+}
+int CCalendars::SaveToDB_Category(long calendarId, CCalendar* item) {
+    return SaveSubTable(static_cast<int>(SubTableId::Category), calendarId, item);
+}
+int CCalendars::SaveToDB_Attendee(long calendarId, CCalendar* item) {
+    return SaveSubTable(static_cast<int>(SubTableId::Attendee), calendarId, item);
+}
+
+long CCalendars::SaveToDB(int profileId, bool writeOutlookLog) {
+    s_bCancel = 0;
+    if (GetCount() == 0)
+        return 0;
+    m_nProfileId = profileId;
+    PimsDBManager* manager = manager_slot::Ensure(m_pDBManager);
+    long saved = 0;
+    for (int i = 0; i < GetCount() && s_bCancel != 1; ++i) {
+        CCalendar* item = GetAt(i);
+        const CString sql = MakeInsertQuery(item);
+        if (sql.IsEmpty())
+            continue;  // an item of no known kind is skipped
+
+        // The item's rows are one transaction, committed before its progress
+        // message, so an interrupted save leaves whole items only.
+        RecordTransaction transaction(manager);
+        const int id = InsertRow(manager, sql);
+        if (id < 0) {
+            transaction.Commit();
+            return -1;
+        }
+        ++saved;
+        item->id = id;
+        if (SaveToDB_Recurrence(id, item) == 0 || SaveToDB_Alarm(id, item) == 0 ||
+            SaveToDB_Category(id, item) == 0) {
+            transaction.Commit();
+            return -1;
+        }
+        const CalendarKind* kind = FindKind(item->calendar_type);
+        if (writeOutlookLog && kind != nullptr) {
+            WriteOutlookLog(kind->outlookLog, id, item->outlook_id, m_nProfileId);
+        }
+        if (!transaction.Commit())
+            return -1;
+        SendProgress(m_pParentWnd, m_nMessage, i);
+    }
+    manager_slot::Release(m_pDBManager);
+    return s_bCancel == 1 ? -2 : saved;
+}
+
+CString CCalendars::MakeModifyQuery_Calendar(CCalendar* item, int profileId, bool withoutHoliday) {
+    if (item == nullptr || item->calendar_type != kSchedule)
+        return CString();
+    const COleDateTime now = CurrentUtcTime();
+    const CString summary = SQLMaker::Escape(item->summary);
+    const CString description = SQLMaker::Escape(item->description);
+    const CString location = SQLMaker::Escape(item->location);
+    const CString start = TimeText(item->start_time);
+    const CString end = TimeText(item->end_time);
+    const CString modified = StampText(item->modified_time, now);
+    const CString xmodified = StampText(item->xmodified_time, now);
+    CString sql;
+    if (withoutHoliday) {
+        sql.Format(
+            u"UPDATE Calendars SET summary='%s',description='%s',location='%s',"
+            u"\t\t\t\t\t\t\tstart_time=%s,end_time=%s,allday=%d,class=%d,"
+            u"\t\t\t\t\t\t\tmodified_time=%s,xmodified_time=%s "
+            u"\t\t\t\t\t\t\tWHERE calendar_id=%d AND profile_id=%d",
+            Text(summary), Text(description), Text(location), Text(start), Text(end), item->allday,
+            item->item_class, Text(modified), Text(xmodified), item->id, profileId);
+    } else {
+        sql.Format(
+            u"UPDATE Calendars SET summary='%s',description='%s',location='%s',"
+            u"\t\t\t\t\t\t\tstart_time=%s,end_time=%s,allday=%d,set_holiday=%d,class=%d,"
+            u"\t\t\t\t\t\t\tmodified_time=%s,xmodified_time=%s "
+            u"\t\t\t\t\t\t\tWHERE calendar_id=%d AND profile_id=%d",
+            Text(summary), Text(description), Text(location), Text(start), Text(end), item->allday,
+            item->set_holiday ? 1 : 0, item->item_class, Text(modified), Text(xmodified), item->id,
+            profileId);
+    }
+    return sql;
+}
+
+CString CCalendars::MakeModifyQuery_Todo(CCalendar* item, int profileId) {
+    if (item == nullptr || item->calendar_type != kTodo)
+        return CString();
+    const COleDateTime now = CurrentUtcTime();
+    CString sql;
+    sql.Format(
+        u"UPDATE Calendars SET summary='%s', description='%s',start_time=%s,end_time=%s,"
+        u"modified_time=%s,Xmodified_time=%s,priority=%d,status=%d,allday=%d "
+        u"\t\t\t\t\t\tWHERE calendar_id=%d AND profile_id=%d",
+        Text(SQLMaker::Escape(item->summary)), Text(SQLMaker::Escape(item->description)),
+        Text(TimeText(item->start_time)), Text(TimeText(item->todo_end_time)),
+        Text(StampText(item->modified_time, now)), Text(StampText(item->xmodified_time, now)),
+        static_cast<int>(ConvertPriority_Calendar2DB(item->priority)), item->status, item->allday,
+        item->id, profileId);
+    return sql;
+}
+
+CString CCalendars::MakeModifyQuery_Memo(CCalendar* item, int profileId) {
+    if (item == nullptr || item->calendar_type != kMemo)
+        return CString();
+    const COleDateTime now = CurrentUtcTime();
+    CString sql;
+    sql.Format(
+        u"UPDATE Calendars SET description='%s',modified_time=%s,xmodified_time=%s "
+        u"WHERE calendar_id=%d AND profile_id=%d",
+        Text(SQLMaker::Escape(item->description)), Text(StampText(item->modified_time, now)),
+        Text(StampText(item->xmodified_time, now)), item->id, profileId);
+    return sql;
+}
+
+void CCalendars::SetOutlookId(int calendarId, CString outlookId) {
+    manager_slot::Replace(m_pDBManager, new PimsDBManager());
+    CString sql;
+    // The identifier's apostrophes are doubled, so it is stored exactly as given.
+    sql.Format(u"UPDATE Calendars SET outlook_id='%s' WHERE calendar_id=%d AND profile_id=%d",
+               Text(SQLMaker::Escape(outlookId)), calendarId, m_nProfileId);
+    Run(sql);
+    manager_slot::Release(m_pDBManager);
+}
+
+// ------------------------------------------------ trashing, deleting, logs
+
+int CCalendars::RunForIds(LPCWSTR format, CStringArray& calendarIds, int profileId) {
+    if (calendarIds.IsEmpty())
+        return 1;
+    manager_slot::Ensure(m_pDBManager);
+    for (const CString& idText : calendarIds) {
+        // Only a decimal integer may stand unquoted in the statement.
+        if (!SQLMaker::IsDecimalInteger(idText))
+            continue;
+        CString sql;
+        sql.Format(format, Text(idText), profileId);
+        Run(sql);
+    }
+    manager_slot::Release(m_pDBManager);
+    calendarIds.RemoveAll();
+    return 1;
+}
+
+int CCalendars::TrashFromDB(unsigned char, CStringArray& calendarIds, int profileId) {
+    return RunForIds(
+        u"UPDATE Calendars SET is_deleted=1,outlook_id='' WHERE calendar_id=%s AND profile_id=%d",
+        calendarIds, profileId);
+}
+
+int CCalendars::DeleteFromDB(unsigned char, CStringArray& calendarIds, int profileId) {
+    return RunForIds(u"DELETE FROM Calendars WHERE calendar_id=%s AND profile_id=%d", calendarIds,
+                     profileId);
+}
+
+int CCalendars::DeleteFromDB(int profileId) {
+    PimsDBManager* manager = manager_slot::Ensure(m_pDBManager);
+    for (int i = 0; i < GetCount(); ++i) {
+        const CCalendar* item = GetAt(i);
+        CString sql;
+        if (item->calendar_type == kSchedule) {
+            // The detail rows go only with a row of this profile (or with a
+            // row already gone): an item of another profile keeps them.
+            sql.Format(u"SELECT profile_id FROM Calendars WHERE calendar_id=%d", item->id);
+            const QList<QList<QVariant>> owner = Rows(manager, sql);
+            const bool mine = owner.isEmpty() || (!owner[0].isEmpty() && owner[0][0].isValid() &&
+                                                  owner[0][0].toLongLong() == profileId);
+            if (mine) {
+                sql.Format(u"DELETE FROM CalendarAlarms WHERE calendar_id=%d", item->id);
+                Run(sql);
+                sql.Format(u"DELETE FROM CalendarRecurrences WHERE calendar_id=%d", item->id);
+                Run(sql);
+            }
+        }
+        sql.Format(u"DELETE FROM Calendars WHERE profile_id=%d AND calendar_id=%d", profileId,
+                   item->id);
+        Run(sql);
+    }
+    manager_slot::Release(m_pDBManager);
+    return 1;
+}
+
+int CCalendars::DeleteSubTable(LPCWSTR table, long calendarId) {
+    SQLMaker maker;
+    const CString sql = maker.MakeDeleteQuery(table, u"calendar_id", static_cast<int>(calendarId));
+    if (!Run(sql))
+        return 0;
+    manager_slot::Release(m_pDBManager);
+    return 1;
+}
+
+int CCalendars::DeleteFromDB_Recurrence(long calendarId) {
+    return DeleteSubTable(GetSubTable(SubTableId::Recurrence).table, calendarId);
+}
+int CCalendars::DeleteFromDB_Alarm(long calendarId) {
+    return DeleteSubTable(GetSubTable(SubTableId::Alarm).table, calendarId);
+}
+int CCalendars::DeleteFromDB_Attendee(long calendarId) {
+    return DeleteSubTable(GetSubTable(SubTableId::Attendee).table, calendarId);
+}
+int CCalendars::DeleteFromDB_Category(long calendarId) {
+    return DeleteSubTable(GetSubTable(SubTableId::Category).table, calendarId);
+}
+
+int CCalendars::WriteOutlookLog(LPCWSTR table, int pcId, const CString& outlookId, int profileId) {
+    CString sql;
+    // The identifier's apostrophes are doubled, so it is stored exactly as given.
+    sql.Format(u"INSERT INTO %s (pc_id, outlook_id, profile_id) VALUES (%d, '%s', %d)", table, pcId,
+               Text(SQLMaker::Escape(outlookId)), profileId);
+    return Run(sql) ? 1 : 0;
+}
+
+int CCalendars::WriteOutlookCalendarLog(int pcId, CString outlookId, int profileId) {
+    return WriteOutlookLog(FindKind(kSchedule)->outlookLog, pcId, outlookId, profileId);
+}
+int CCalendars::WriteOutlookTodoLog(int pcId, CString outlookId, int profileId) {
+    return WriteOutlookLog(FindKind(kTodo)->outlookLog, pcId, outlookId, profileId);
+}
+int CCalendars::WriteOutlookMemoLog(int pcId, CString outlookId, int profileId) {
+    return WriteOutlookLog(FindKind(kMemo)->outlookLog, pcId, outlookId, profileId);
+}
