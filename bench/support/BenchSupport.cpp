@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <QDir>
 #include <QFile>
 
@@ -271,12 +273,17 @@ void RegisterLoad(const std::shared_ptr<FamilyState>& shared, const char* side, 
             keep.reset();  // freeing what was loaded is not part of the load
             st.ResumeTiming();
         }
-        // One more run, untimed, for the memory it takes at its peak.
+        // One more run, untimed, for the memory it takes: the peak of the
+        // resident set above where it started (freed memory is handed back to
+        // the system first), and the heap the loaded records keep.
         std::shared_ptr<void> keep;
+        malloc_trim(0);
         const long before = ResidentKb();
+        const std::size_t heapBefore = mallinfo2().uordblks;
         ResetPeak();
         run(*shared, n, keep);
         st.counters["peak_kb"] = static_cast<double>(PeakResidentKb() - before);
+        st.counters["kept_kb"] = static_cast<double>(mallinfo2().uordblks - heapBefore) / 1024;
         st.counters["read"] = static_cast<double>(read);
         st.counters["records"] = n;
     });
