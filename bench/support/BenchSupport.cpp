@@ -40,7 +40,9 @@ const std::string& SchemaScript() {
 
 // Connections the library keeps for reuse would hold the store open across a
 // reset and keep their statement trace after a capture: close them.
-void CloseIdleLibraryConnections() { DBControl::closeIdleConnections(); }
+void CloseIdleLibraryConnections() {
+    DBControl::closeIdleConnections();
+}
 
 std::vector<std::string>* g_capture = nullptr;
 
