@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "platform/AfxCore.h"
 
 int WideLength(LPCWSTR text) {
-    if (text == nullptr) return 0;
+    if (text == nullptr)
+        return 0;
     int n = 0;
     while (text[n] != 0) ++n;
     return n;
@@ -22,11 +24,14 @@ std::u16string FromWide(LPCWSTR text) {
 }
 
 std::u16string FromUtf8(const char* utf8) {
-    if (utf8 == nullptr) return {};
+    if (utf8 == nullptr)
+        return {};
     return QString::fromUtf8(utf8).toStdU16String();
 }
 
-bool IsSpace(char16_t ch) { return QChar::isSpace(ch); }
+bool IsSpace(char16_t ch) {
+    return QChar::isSpace(ch);
+}
 
 void AppendAscii(std::u16string& out, const char* text) {
     for (const char* p = text; *p; ++p) out.push_back(static_cast<unsigned char>(*p));
@@ -39,20 +44,25 @@ CString::CString(const char* utf8) : m_text(FromUtf8(utf8)) {}
 CString::CString(const char16_t* text, int length)
     : m_text(text && length > 0 ? std::u16string(text, static_cast<size_t>(length))
                                 : std::u16string()) {}
-CString::CString(char16_t ch, int repeat)
-    : m_text(static_cast<size_t>(std::max(repeat, 0)), ch) {}
+CString::CString(char16_t ch, int repeat) : m_text(static_cast<size_t>(std::max(repeat, 0)), ch) {}
 CString::CString(const QString& text) : m_text(text.toStdU16String()) {}
 
-QString CString::ToQString() const { return QString::fromStdU16String(m_text); }
-std::string CString::ToUtf8() const { return ToQString().toStdString(); }
+QString CString::ToQString() const {
+    return QString::fromStdU16String(m_text);
+}
+std::string CString::ToUtf8() const {
+    return ToQString().toStdString();
+}
 
 WCHAR CString::GetAt(int index) const {
-    if (index < 0 || index >= GetLength()) AfxThrowInvalidArgException();
+    if (index < 0 || index >= GetLength())
+        AfxThrowInvalidArgException();
     return m_text[static_cast<size_t>(index)];
 }
 
 void CString::SetAt(int index, WCHAR ch) {
-    if (index < 0 || index >= GetLength()) AfxThrowInvalidArgException();
+    if (index < 0 || index >= GetLength())
+        AfxThrowInvalidArgException();
     m_text[static_cast<size_t>(index)] = ch;
 }
 
@@ -77,10 +87,18 @@ CString& CString::operator+=(char16_t ch) {
     return *this;
 }
 
-CString operator+(const CString& a, const CString& b) { return CString(a.m_text + b.m_text); }
-CString operator+(const CString& a, const char16_t* b) { return CString(a.m_text + FromWide(b)); }
-CString operator+(const char16_t* a, const CString& b) { return CString(FromWide(a) + b.m_text); }
-CString operator+(const CString& a, char16_t b) { return CString(a.m_text + b); }
+CString operator+(const CString& a, const CString& b) {
+    return CString(a.m_text + b.m_text);
+}
+CString operator+(const CString& a, const char16_t* b) {
+    return CString(a.m_text + FromWide(b));
+}
+CString operator+(const char16_t* a, const CString& b) {
+    return CString(FromWide(a) + b.m_text);
+}
+CString operator+(const CString& a, char16_t b) {
+    return CString(a.m_text + b);
+}
 
 void CString::Format(LPCWSTR format, ...) {
     va_list args;
@@ -118,7 +136,9 @@ void CString::FormatV(LPCWSTR format, va_list args, bool append) {
         auto take = [&](auto pred) {
             while (j < n && pred(format[j])) spec.push_back(static_cast<char>(format[j++]));
         };
-        take([](char16_t c) { return c == u'-' || c == u'+' || c == u' ' || c == u'#' || c == u'0'; });
+        take([](char16_t c) {
+            return c == u'-' || c == u'+' || c == u' ' || c == u'#' || c == u'0';
+        });
         bool leftAlign = spec.find('-') != std::string::npos;
         int width = -1;
         int precision = -1;
@@ -129,7 +149,8 @@ void CString::FormatV(LPCWSTR format, va_list args, bool append) {
         } else {
             size_t start = spec.size();
             take([](char16_t c) { return c >= u'0' && c <= u'9'; });
-            if (spec.size() > start) width = std::stoi(spec.substr(start));
+            if (spec.size() > start)
+                width = std::stoi(spec.substr(start));
         }
         if (j < n && format[j] == u'.') {
             spec.push_back('.');
@@ -145,13 +166,15 @@ void CString::FormatV(LPCWSTR format, va_list args, bool append) {
             }
         }
         std::string length;
-        while (j < n && (format[j] == u'l' || format[j] == u'h' || format[j] == u'I' ||
-                         format[j] == u'z' || format[j] == u'L' || format[j] == u'j' ||
-                         format[j] == u't' || (format[j] >= u'0' && format[j] <= u'9' &&
-                                               !length.empty() && length.back() == 'I'))) {
+        while (
+            j < n &&
+            (format[j] == u'l' || format[j] == u'h' || format[j] == u'I' || format[j] == u'z' ||
+             format[j] == u'L' || format[j] == u'j' || format[j] == u't' ||
+             (format[j] >= u'0' && format[j] <= u'9' && !length.empty() && length.back() == 'I'))) {
             length.push_back(static_cast<char>(format[j++]));
         }
-        if (j >= n) break;  // a dangling '%' produces nothing
+        if (j >= n)
+            break;  // a dangling '%' produces nothing
         const char16_t conv = format[j];
         i = j;
         auto pad = [&](const std::u16string& text) {
@@ -254,21 +277,50 @@ int CString::Compare(LPCWSTR other) const {
     return m_text < rhs ? -1 : (m_text == rhs ? 0 : 1);
 }
 
+// Column-name lookups compare short ASCII texts many times per row, so ASCII
+// texts are compared in place, with the value QString::compare gives them: the
+// difference of the first lower-cased units that differ, otherwise -1, 0 or 1
+// by length. Any other text goes through QString.
 int CString::CompareNoCase(LPCWSTR other) const {
-    return QString::compare(ToQString(), QString::fromStdU16String(FromWide(other)),
-                            Qt::CaseInsensitive);
+    const std::u16string_view a(m_text);
+    const std::u16string_view b = other != nullptr ? std::u16string_view(other) : u"";
+    const auto isAscii = [](std::u16string_view text) {
+        for (char16_t ch : text) {
+            if (ch >= 0x80)
+                return false;
+        }
+        return true;
+    };
+    if (!isAscii(a) || !isAscii(b)) {
+        return QString::compare(ToQString(), QString::fromStdU16String(FromWide(other)),
+                                Qt::CaseInsensitive);
+    }
+    const auto lower = [](char16_t ch) { return ch >= u'A' && ch <= u'Z' ? ch + 32 : int(ch); };
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+        const int diff = lower(a[i]) - lower(b[i]);
+        if (diff != 0)
+            return diff;
+    }
+    if (a.size() == b.size())
+        return 0;
+    return a.size() < b.size() ? -1 : 1;
 }
 
 int CString::Find(WCHAR ch, int start) const {
-    if (start < 0) start = 0;
-    if (start >= GetLength()) return -1;
+    if (start < 0)
+        start = 0;
+    if (start >= GetLength())
+        return -1;
     auto pos = m_text.find(ch, static_cast<size_t>(start));
     return pos == std::u16string::npos ? -1 : static_cast<int>(pos);
 }
 
 int CString::Find(LPCWSTR sub, int start) const {
-    if (start < 0) start = 0;
-    if (start > GetLength()) return -1;
+    if (start < 0)
+        start = 0;
+    if (start > GetLength())
+        return -1;
     auto pos = m_text.find(FromWide(sub), static_cast<size_t>(start));
     return pos == std::u16string::npos ? -1 : static_cast<int>(pos);
 }
@@ -293,7 +345,9 @@ CString CString::Right(int count) const {
     return CString(m_text.substr(static_cast<size_t>(GetLength() - count)));
 }
 
-CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+CString CString::Mid(int first) const {
+    return Mid(first, GetLength());
+}
 
 CString CString::Mid(int first, int count) const {
     first = std::clamp(first, 0, GetLength());
@@ -314,20 +368,23 @@ int CString::Replace(WCHAR oldCh, WCHAR newCh) {
 
 int CString::Replace(LPCWSTR oldText, LPCWSTR newText) {
     const std::u16string from = FromWide(oldText);
-    if (from.empty()) return 0;
+    if (from.empty())
+        return 0;
     const std::u16string to = FromWide(newText);
     std::u16string result;
     int count = 0;
     size_t pos = 0;
     while (true) {
         size_t hit = m_text.find(from, pos);
-        if (hit == std::u16string::npos) break;
+        if (hit == std::u16string::npos)
+            break;
         result.append(m_text, pos, hit - pos);
         result += to;
         pos = hit + from.size();
         ++count;
     }
-    if (count == 0) return 0;
+    if (count == 0)
+        return 0;
     result.append(m_text, pos, std::u16string::npos);
     m_text = std::move(result);
     return count;
@@ -352,7 +409,8 @@ int CString::Insert(int index, LPCWSTR text) {
 }
 
 int CString::Delete(int index, int count) {
-    if (index < 0) index = 0;
+    if (index < 0)
+        index = 0;
     if (count > 0 && index < GetLength()) {
         m_text.erase(static_cast<size_t>(index),
                      static_cast<size_t>(std::min(count, GetLength() - index)));
@@ -372,7 +430,9 @@ CString& CString::TrimRight() {
     m_text.resize(n);
     return *this;
 }
-CString& CString::Trim() { return TrimRight().TrimLeft(); }
+CString& CString::Trim() {
+    return TrimRight().TrimLeft();
+}
 
 CString& CString::TrimLeft(LPCWSTR chars) {
     auto pos = m_text.find_first_not_of(FromWide(chars));
@@ -384,7 +444,9 @@ CString& CString::TrimRight(LPCWSTR chars) {
     m_text.resize(pos == std::u16string::npos ? 0 : pos + 1);
     return *this;
 }
-CString& CString::Trim(LPCWSTR chars) { return TrimRight(chars).TrimLeft(chars); }
+CString& CString::Trim(LPCWSTR chars) {
+    return TrimRight(chars).TrimLeft(chars);
+}
 CString& CString::TrimLeft(WCHAR ch) {
     const char16_t set[2] = {ch, 0};
     return TrimLeft(set);
@@ -393,7 +455,9 @@ CString& CString::TrimRight(WCHAR ch) {
     const char16_t set[2] = {ch, 0};
     return TrimRight(set);
 }
-CString& CString::Trim(WCHAR ch) { return TrimRight(ch).TrimLeft(ch); }
+CString& CString::Trim(WCHAR ch) {
+    return TrimRight(ch).TrimLeft(ch);
+}
 
 CString& CString::MakeUpper() {
     m_text = ToQString().toUpper().toStdU16String();

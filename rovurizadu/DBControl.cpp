@@ -4,7 +4,12 @@
 #include <QFileInfo>
 #include <QSqlError>
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 const QString DBControl::kLegacyConnection = QStringLiteral("LegacyDB_Contact_Calendar_Import");
 
@@ -13,24 +18,227 @@ QString UniqueConnectionName(const QString& requested) {
     static std::atomic<unsigned long long> counter{0};
     return QStringLiteral("ROVuriZadu_%1_%2").arg(++counter).arg(requested);
 }
+
+// The regular file a path names now (device and inode); found false when none.
+struct FileIdentity {
+    bool found = false;
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+};
+
+FileIdentity IdentityOf(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    return {true, static_cast<unsigned long long>(info.st_dev),
+            static_cast<unsigned long long>(info.st_ino)};
+}
+
+void CloseConnection(const QString& name) {
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// Connections kept for reuse.
+//
+//   a connection is kept when its component closes       it is taken back by an open
+//   - on an ordinary store (an import connection, which   - of the same path
+//     is read-only, is always closed)                     - on the thread that opened it
+//   - with no transaction open (one begun by              - while the path still names the
+//     doTransaction is rolled back first, as before)        file the connection has open: a
+//   - having run only the statements note() admits        file deleted or replaced since
+//     (nothing that changes the connection's own state)     gets a new connection
+//   - without its QSqlDatabase or a query object having
+//     been handed out
+//
+// A connection that wrote is checkpointed (PASSIVE) as it is kept, so the
+// store file holds the committed rows as it did after a close. At most
+// kMaxIdle are kept, the oldest closed first; the rest close at process exit.
+struct IdleConnection {
+    QString path;
+    QString name;
+    FileIdentity file;
+    std::thread::id thread;
+};
+
+class ConnectionPool {
+public:
+    static constexpr std::size_t kMaxIdle = 4;
+
+    // The pool is made by the first Put, after Qt's connection registry
+    // exists, so it is destroyed (closing what it keeps) before the registry.
+    static ConnectionPool& Instance() {
+        static ConnectionPool pool;
+        return pool;
+    }
+    static ConnectionPool* Existing() { return s_existing.load(); }
+
+    ConnectionPool() { s_existing = this; }
+    ~ConnectionPool() {
+        s_existing = nullptr;
+        CloseAll();
+    }
+
+    // The name of a kept connection to the file at `path`, removed from the
+    // pool; empty when there is none. Connections of this thread whose file
+    // has gone are closed on the way.
+    QString Take(const QString& path) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const std::thread::id self = std::this_thread::get_id();
+        QString found;
+        for (auto it = m_idle.begin(); it != m_idle.end();) {
+            if (it->thread != self) {
+                ++it;
+                continue;
+            }
+            const FileIdentity now = IdentityOf(it->path);
+            if (!now.found || now.device != it->file.device || now.inode != it->file.inode) {
+                CloseConnection(it->name);
+                it = m_idle.erase(it);
+            } else if (found.isEmpty() && it->path == path) {
+                found = it->name;
+                it = m_idle.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return found;
+    }
+
+    void Put(IdleConnection connection) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_idle.push_back(std::move(connection));
+        while (m_idle.size() > kMaxIdle) {
+            CloseConnection(m_idle.front().name);
+            m_idle.pop_front();
+        }
+    }
+
+    void CloseAll() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const IdleConnection& connection : m_idle) CloseConnection(connection.name);
+        m_idle.clear();
+    }
+
+    int Count() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return static_cast<int>(m_idle.size());
+    }
+
+private:
+    static std::atomic<ConnectionPool*> s_existing;
+    std::mutex m_mutex;
+    std::deque<IdleConnection> m_idle;
+};
+
+std::atomic<ConnectionPool*> ConnectionPool::s_existing{nullptr};
+
+// The first word of a statement, lower-cased, after spaces and "--" comments;
+// `rest` receives the position after it.
+QString FirstWord(const QString& sql, qsizetype from, qsizetype* rest) {
+    qsizetype i = from;
+    for (;;) {
+        while (i < sql.size() && sql[i].isSpace()) ++i;
+        if (sql.mid(i, 2) != QLatin1String("--"))
+            break;
+        while (i < sql.size() && sql[i] != QLatin1Char('\n')) ++i;
+    }
+    const qsizetype start = i;
+    while (i < sql.size() && sql[i].isLetter()) ++i;
+    if (rest != nullptr)
+        *rest = i;
+    return sql.mid(start, i - start).toLower();
+}
 }  // namespace
 
 DBControl::DBControl() = default;
 
-DBControl::~DBControl() { closeDB(); }
+DBControl::~DBControl() {
+    closeDB();
+}
 
-QSqlDatabase* DBControl::getDB() { return &m_db; }
+QSqlDatabase* DBControl::getDB() {
+    // The caller may do anything with the connection: it is not kept.
+    m_reusable = false;
+    return &m_db;
+}
 
-bool DBControl::isOpen() const { return m_db.isValid() && m_db.isOpen(); }
+void DBControl::closeIdleConnections() {
+    if (ConnectionPool::Existing() != nullptr)
+        ConnectionPool::Existing()->CloseAll();
+}
+
+int DBControl::idleConnectionCount() {
+    return ConnectionPool::Existing() != nullptr ? ConnectionPool::Existing()->Count() : 0;
+}
+
+// What a caller's statement means for keeping the connection:
+//
+//   first word                                  kept   wrote
+//   select                                      yes    no
+//   insert, update, delete, replace             yes    yes
+//   create (not temp), drop, alter              yes    yes
+//   anything else (pragma, attach, begin,       no     yes
+//   savepoint, create temp, ...)
+void DBControl::note(const QString& sql) {
+    qsizetype rest = 0;
+    const QString word = FirstWord(sql, 0, &rest);
+    if (word == QLatin1String("select"))
+        return;
+    m_wrote = true;
+    static const QLatin1String kKept[] = {QLatin1String("insert"), QLatin1String("update"),
+                                          QLatin1String("delete"), QLatin1String("replace"),
+                                          QLatin1String("drop"),   QLatin1String("alter")};
+    for (const QLatin1String& kept : kKept) {
+        if (word == kept)
+            return;
+    }
+    if (word == QLatin1String("create")) {
+        const QString second = FirstWord(sql, rest, nullptr);
+        if (second != QLatin1String("temp") && second != QLatin1String("temporary"))
+            return;
+    }
+    m_reusable = false;
+}
+
+bool DBControl::isOpen() const {
+    return m_db.isValid() && m_db.isOpen();
+}
 
 bool DBControl::openDB(const QString& path, const QString& connectionName) {
     closeDB();
     const bool legacy = connectionName == kLegacyConnection;
-    if (path.isEmpty()) return false;
+    if (path.isEmpty())
+        return false;
+    if (!legacy && ConnectionPool::Existing() != nullptr) {
+        const QString kept = ConnectionPool::Existing()->Take(path);
+        if (!kept.isEmpty()) {
+            // Its settings and schema are in place: nothing to set up again.
+            m_connection = kept;
+            m_db = QSqlDatabase::database(kept, false);
+            m_path = path;
+            const FileIdentity file = IdentityOf(path);
+            m_device = file.device;
+            m_inode = file.inode;
+            m_reusable = true;
+            m_wrote = false;
+            m_lastError.clear();
+            return true;
+        }
+    }
+    return openNew(path, connectionName);
+}
+
+bool DBControl::openNew(const QString& path, const QString& connectionName) {
+    const bool legacy = connectionName == kLegacyConnection;
     const QFileInfo file(path);
     if (legacy) {
         // An import reads the old file as it is: never create or change it.
-        if (!file.exists() || !file.isFile()) return false;
+        if (!file.exists() || !file.isFile())
+            return false;
     } else if (!file.absoluteDir().exists() && !QDir().mkpath(file.absolutePath())) {
         m_lastError = QStringLiteral("cannot create the folder %1").arg(file.absolutePath());
         return false;
@@ -42,7 +250,8 @@ bool DBControl::openDB(const QString& path, const QString& connectionName) {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     m_db.setDatabaseName(path);
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
-    if (legacy) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    if (legacy)
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     m_db.setConnectOptions(options);
     if (!m_db.open()) {
         m_lastError = m_db.lastError().text();
@@ -67,18 +276,37 @@ bool DBControl::openDB(const QString& path, const QString& connectionName) {
         run(setup, QStringLiteral("PRAGMA synchronous=NORMAL"));
         setup.finish();
     }
+    const FileIdentity identity = IdentityOf(path);
+    m_device = identity.device;
+    m_inode = identity.inode;
+    m_reusable = !legacy && identity.found;
+    m_wrote = false;
     m_lastError.clear();
     return true;
 }
 
 bool DBControl::closeDB() {
-    if (m_inTransaction) doRollback();
+    if (m_inTransaction)
+        doRollback();
     const bool wasOpen = m_db.isValid();
     if (wasOpen) {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connection);
+        const FileIdentity now = m_reusable ? IdentityOf(m_path) : FileIdentity();
+        if (m_reusable && m_db.isOpen() && now.found && now.device == m_device &&
+            now.inode == m_inode) {
+            if (m_wrote) {
+                QSqlQuery checkpoint(m_db);
+                checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+            }
+            m_db = QSqlDatabase();
+            ConnectionPool::Instance().Put({m_path, m_connection, now, std::this_thread::get_id()});
+        } else {
+            m_db.close();
+            m_db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connection);
+        }
     }
+    m_reusable = false;
+    m_wrote = false;
     m_connection.clear();
     m_path.clear();
     return wasOpen;
@@ -98,39 +326,59 @@ bool DBControl::run(QSqlQuery& query, const QString& sql) {
 }
 
 QVariant DBControl::normalise(const QSqlQuery& query, int column) {
-    if (query.isNull(column)) return QVariant();
+    if (query.isNull(column))
+        return QVariant();
     return query.value(column);
 }
 
 bool DBControl::execQuery(const QString& sql, QSqlQuery* query) {
-    if (query == nullptr) return false;
-    if (!isOpen()) return false;
+    if (query == nullptr)
+        return false;
+    if (!isOpen())
+        return false;
+    m_reusable = false;  // the query object outlives this call
     *query = QSqlQuery(m_db);
     query->setForwardOnly(true);
     return run(*query, sql);
 }
 
 bool DBControl::execQuery(const QString& sql, int& id) {
-    if (!isOpen()) return false;
+    if (!isOpen())
+        return false;
+    note(sql);
     QSqlQuery query(m_db);
-    if (!run(query, sql)) return false;
+    if (!run(query, sql))
+        return false;
     const QVariant last = query.lastInsertId();
-    if (!last.isValid()) return false;
+    if (!last.isValid())
+        return false;
     id = last.toInt();
     return true;
 }
 
 bool DBControl::execQuery(const QString& sql) {
-    if (!isOpen()) return false;
+    if (!isOpen())
+        return false;
+    note(sql);
+    QSqlQuery query(m_db);
+    return run(query, sql);
+}
+
+bool DBControl::control(const QString& sql) {
+    if (!isOpen())
+        return false;
     QSqlQuery query(m_db);
     return run(query, sql);
 }
 
 bool DBControl::execQuery(const QString& sql, QList<QVariant>& row) {
-    if (!isOpen()) return false;
+    if (!isOpen())
+        return false;
+    note(sql);
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    if (!run(query, sql)) return false;
+    if (!run(query, sql))
+        return false;
     if (query.next()) {
         const int columns = query.record().count();
         for (int i = 0; i < columns; ++i) row.append(normalise(query, i));
@@ -139,10 +387,13 @@ bool DBControl::execQuery(const QString& sql, QList<QVariant>& row) {
 }
 
 bool DBControl::execQuery(const QString& sql, QList<QList<QVariant> >& rows) {
-    if (!isOpen()) return false;
+    if (!isOpen())
+        return false;
+    note(sql);
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    if (!run(query, sql)) return false;
+    if (!run(query, sql))
+        return false;
     const int columns = query.record().count();
     while (query.next()) {
         QList<QVariant> row;
@@ -156,14 +407,16 @@ bool DBControl::execQuery(const QString& sql, QList<QList<QVariant> >& rows) {
 bool DBControl::doTransaction() {
     // IMMEDIATE takes the write lock at once, so a busy store is waited for
     // here rather than failing half-way through the transaction.
-    if (!execQuery(QStringLiteral("BEGIN IMMEDIATE"))) return false;
+    if (!control(QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
     m_inTransaction = true;
     return true;
 }
 
 bool DBControl::doCommit() {
-    if (!m_inTransaction) return false;
-    if (!execQuery(QStringLiteral("COMMIT"))) {
+    if (!m_inTransaction)
+        return false;
+    if (!control(QStringLiteral("COMMIT"))) {
         doRollback();
         return false;
     }
@@ -172,9 +425,10 @@ bool DBControl::doCommit() {
 }
 
 bool DBControl::doRollback() {
-    if (!m_inTransaction) return false;
+    if (!m_inTransaction)
+        return false;
     m_inTransaction = false;
-    return execQuery(QStringLiteral("ROLLBACK"));
+    return control(QStringLiteral("ROLLBACK"));
 }
 
 QSqlRecord DBControl::getFieldRecord(const QString& table) {

@@ -1,9 +1,14 @@
 // DBControl: the database component over Qt's SQL module and SQLite.
 //
-// Each object uses a Qt connection of its own, named uniquely, and removes it
-// when closed, so any number of components may be open at once. Result values
-// come back as NULL -> invalid QVariant, integer -> LongLong, real -> Double,
-// text -> String.
+// Each object uses a Qt connection of its own, named uniquely, so any number of
+// components may be open at once. Result values come back as NULL -> invalid
+// QVariant, integer -> LongLong, real -> Double, text -> String.
+//
+// Closing a component on an ordinary store keeps its connection open for a
+// while: the next component that opens the same file on the same thread takes
+// it over instead of paying for connection setup and for the write-ahead log
+// being checkpointed and removed at every close. Callers see the same store
+// either way; the rules that keep it so are beside the pool in DBControl.cpp.
 #pragma once
 
 #include <QObject>
@@ -44,8 +49,19 @@ public:
     // The path of the open store file; empty when closed.
     QString path() const { return m_path; }
 
+    // Closes every kept connection (the store files are then closed as by
+    // closing the last component: the log is checkpointed and removed).
+    static void closeIdleConnections();
+    // The number of connections kept for reuse.
+    static int idleConnectionCount();
+
 private:
     bool run(QSqlQuery& query, const QString& sql);
+    bool openNew(const QString& path, const QString& connectionName);
+    // Notes what a caller's statement means for keeping the connection.
+    void note(const QString& sql);
+    // Runs the component's own transaction statements.
+    bool control(const QString& sql);
     static QVariant normalise(const QSqlQuery& query, int column);
 
     QSqlDatabase m_db;
@@ -53,4 +69,11 @@ private:
     QString m_path;
     QString m_lastError;
     bool m_inTransaction = false;
+    // Whether the connection may be kept for reuse when closed, and whether
+    // anything was written through it.
+    bool m_reusable = false;
+    bool m_wrote = false;
+    // The file the connection has open (device and inode).
+    unsigned long long m_device = 0;
+    unsigned long long m_inode = 0;
 };

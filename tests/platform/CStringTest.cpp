@@ -7,8 +7,8 @@
 namespace {
 
 TEST(CStringTest, ConvertsLosslesslyBetweenUtf8Utf16AndQString) {
-    const char* samples[] = {"", "plain", "O'Brien", "Иван Петров", "王小明", "emoji 😀 here",
-                             "tab\tand\nnewline"};
+    const char* samples[] = {"",       "plain",        "O'Brien",          "Иван Петров",
+                             "王小明", "emoji 😀 here", "tab\tand\nnewline"};
     for (const char* utf8 : samples) {
         const CString fromUtf8(utf8);
         const QString q = QString::fromUtf8(utf8);
@@ -90,3 +90,24 @@ TEST(CStringTest, ComparesWithCStringsAndWidePointers) {
 }
 
 }  // namespace
+
+// The in-place comparison of ASCII texts must give exactly what the general
+// QString comparison gives, sign and value, for every pair.
+TEST(CStringTest, CompareNoCaseMatchesQStringForEveryPair) {
+    const char16_t* const samples[] = {u"",           u"a",           u"A",       u"contact_id",
+                                       u"CONTACT_ID", u"contact_ids", u"contact", u"number_type",
+                                       u"Number",     u"[x]",         u"_x",      u"@",
+                                       u"Zz",         u"zZ",          u"straße",  u"STRASSE",
+                                       u"Ärger",      u"ärger",       u"€uro"};
+    for (const char16_t* a : samples) {
+        for (const char16_t* b : samples) {
+            const int expected =
+                QString::compare(QString::fromUtf16(a), QString::fromUtf16(b), Qt::CaseInsensitive);
+            EXPECT_EQ(CString(a).CompareNoCase(b), expected)
+                << QString::fromUtf16(a).toStdString() << " vs "
+                << QString::fromUtf16(b).toStdString();
+        }
+    }
+    EXPECT_EQ(CString(u"").CompareNoCase(nullptr), 0);
+    EXPECT_GT(CString(u"a").CompareNoCase(nullptr), 0);
+}
