@@ -4,10 +4,12 @@ void SQLMaker::Clear() {
     m_columnText.Empty();
     m_valueText.Empty();
     m_columns.RemoveAll();
+    m_positions.clear();
 }
 
 void SQLMaker::AddColumn(CString column) {
     m_columns.Add(column);
+    m_positions.clear();
     m_columnText += column;
     m_columnText += u',';
 }
@@ -99,9 +101,18 @@ CString SQLMaker::MakeDeleteQuery(CString table, CString whereColumn, int value)
 //   GetDate    next    date     as int, date    date     null date  next   null date
 //
 // "next" goes on with the next matching position. Text converts losslessly.
-CString SQLMaker::GetString(QList<QVariant>& row, CString column) {
+const std::vector<int>& SQLMaker::PositionsOf(const CString& column) {
+    auto found = m_positions.find(column.Str());
+    if (found != m_positions.end()) return found->second;
+    std::vector<int> positions;
     for (INT_PTR i = 0; i < m_columns.GetSize(); ++i) {
-        if (m_columns[i].CompareNoCase(column) != 0) continue;
+        if (m_columns[i].CompareNoCase(column) == 0) positions.push_back(static_cast<int>(i));
+    }
+    return m_positions.emplace(column.Str(), std::move(positions)).first->second;
+}
+
+CString SQLMaker::GetString(QList<QVariant>& row, CString column) {
+    for (const int i : PositionsOf(column)) {
         const QVariant value = i < row.size() ? row[i] : QVariant();
         if (value.typeId() == QMetaType::QString) return CString(value.toString());
     }
@@ -109,8 +120,7 @@ CString SQLMaker::GetString(QList<QVariant>& row, CString column) {
 }
 
 int SQLMaker::GetInt(QList<QVariant>& row, CString column) {
-    for (INT_PTR i = 0; i < m_columns.GetSize(); ++i) {
-        if (m_columns[i].CompareNoCase(column) != 0) continue;
+    for (const int i : PositionsOf(column)) {
         const QVariant value = i < row.size() ? row[i] : QVariant();
         switch (value.typeId()) {
             case QMetaType::QString:
@@ -129,8 +139,7 @@ int SQLMaker::GetInt(QList<QVariant>& row, CString column) {
 }
 
 COleDateTime SQLMaker::GetDate(QList<QVariant>& row, CString column) {
-    for (INT_PTR i = 0; i < m_columns.GetSize(); ++i) {
-        if (m_columns[i].CompareNoCase(column) != 0) continue;
+    for (const int i : PositionsOf(column)) {
         const QVariant value = i < row.size() ? row[i] : QVariant();
         switch (value.typeId()) {
             case QMetaType::Int:

@@ -10,6 +10,10 @@
 #include <QList>
 #include <QVariant>
 
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "platform/AfxCollections.h"
 #include "platform/AfxString.h"
 #include "platform/OleDateTime.h"
@@ -54,8 +58,13 @@ public:
 
 private:
     void TrimCommas();
+    // The positions of the select list whose name matches `column` ignoring
+    // case, found once per name and select list: readers run for every value
+    // of every row.
+    const std::vector<int>& PositionsOf(const CString& column);
 
     CString m_columnText;
     CString m_valueText;
     CStringArray m_columns;
+    std::unordered_map<std::u16string, std::vector<int>> m_positions;
 };
