@@ -1,9 +1,12 @@
 #include "calendar/CalendarStore.h"
 
+#include <vector>
+
 #include "calendar/CalendarConversions.h"
 #include "calendar/CalendarKinds.h"
 #include "model/Utilities.h"
 #include "rovurizadu/DBControl.h"
+#include "storage/ChildRowBatch.h"
 #include "storage/PimsDBManager.h"
 #include "storage/RecordTransaction.h"
 #include "storage/SQLMaker.h"
@@ -135,18 +138,33 @@ QString CCalendars::GetCString2QString(CString text) {
 long CCalendars::LoadRows(unsigned long type, SQLMaker& maker, const CString& sql, long& appended) {
     const CalendarKind& kind = *FindKind(type);
     QList<QList<QVariant>> rows = Rows(m_pDBManager, sql);
-    appended = 0;
+    const long count = static_cast<long>(rows.size());
+    ChildRowBatch batch(m_pDBManager->GetDBControl(), sql, u"calendar_id");
+    std::vector<CCalendar*> loaded;
     for (QList<QVariant>& row : rows) {
         if (static_cast<unsigned long>(maker.GetInt(row, u"calendar_type")) != type)
             continue;
         CCalendar* item = AddNew();
         ReadRow(kind, maker, row, *item);
-        ++appended;
-        for (SubTableId id : kind.subTablesRead) {
-            OpenSubTable(static_cast<int>(id), item->id, item);
-        }
+        batch.AddParent(maker, row);
+        loaded.push_back(item);
     }
-    return static_cast<long>(rows.size());
+    rows.clear();
+    appended = static_cast<long>(loaded.size());
+    // Each sub-table is read once for the whole load, in the kind's order; an
+    // item gets the rows of its own keyed select, applied in the same order
+    // (the last recurrence and alarm row win; alarms see the start time read
+    // above).
+    for (SubTableId id : kind.subTablesRead) {
+        const SubTable& subTable = GetSubTable(id);
+        SQLMaker tableMaker;
+        const CString select = SelectQuery(subTable, tableMaker, CString());
+        batch.Distribute(
+            tableMaker, select, u"calendar_id",
+            [&](int i, QList<QVariant>& row) { subTable.loadRow(tableMaker, row, loaded[i]); },
+            [&](int i) { OpenSubTable(static_cast<int>(id), loaded[i]->id, loaded[i]); });
+    }
+    return count;
 }
 
 long CCalendars::OpenFromDB(int profileId, unsigned long calendarType, int includeDeleted) {

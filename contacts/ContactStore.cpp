@@ -5,10 +5,12 @@
 #include "contacts/ContactStore.h"
 
 #include <memory>
+#include <vector>
 
 #include "contacts/ContactTables.h"
 #include "model/Utilities.h"
 #include "rovurizadu/DBControl.h"
+#include "storage/ChildRowBatch.h"
 #include "storage/PimsDBManager.h"
 #include "storage/RecordTransaction.h"
 
@@ -131,15 +133,29 @@ long CContacts::LoadContacts(const CString& sql, SQLMaker& maker, PimsDBManager*
     manager_slot::Replace(m_pDBManager, manager);
     QList<Row> rows;
     m_pDBManager->GetDBControl()->execQuery(GetCString2QString(sql), rows);
+    ChildRowBatch batch(m_pDBManager->GetDBControl(), sql, u"contact_id");
+    std::vector<CContact*> loaded;
+    loaded.reserve(static_cast<std::size_t>(rows.size()));
     for (Row& row : rows) {
         CContact* contact = AddNew();
         ReadContactRow(maker, row, *contact, lastSyncColumns);
-        for (const ContactSubTable* table : tbl::kAll) {
-            ContactRows::Load(*table, m_pDBManager, contact->id, *contact);
-        }
+        batch.AddParent(maker, row);
+        loaded.push_back(contact);
+    }
+    const long count = static_cast<long>(rows.size());
+    rows.clear();
+    // Each sub-table is read once for the whole load; every contact gets the
+    // entries its own keyed select would give, in the same order.
+    for (const ContactSubTable* table : tbl::kAll) {
+        SQLMaker tableMaker;
+        const CString select = ContactRows::SelectQuery(*table, tableMaker, CString());
+        batch.Distribute(
+            tableMaker, select, u"contact_id",
+            [&](int i, Row& row) { table->addFromRow(tableMaker, row, *loaded[i]); },
+            [&](int i) { ContactRows::Load(*table, m_pDBManager, loaded[i]->id, *loaded[i]); });
     }
     manager_slot::Release(m_pDBManager);
-    return static_cast<long>(rows.size());
+    return count;
 }
 
 long CContacts::OpenFromDB(int nProfileId, int nMode) {

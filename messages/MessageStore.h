@@ -16,8 +16,11 @@
 #include <QList>
 #include <QVariant>
 
+#include <vector>
+
 #include "model/Collection.h"
 #include "rovurizadu/DBControl.h"
+#include "storage/ChildRowBatch.h"
 #include "storage/PimsDBManager.h"
 #include "storage/RecordTransaction.h"
 #include "storage/SQLMaker.h"
@@ -67,12 +70,14 @@ public:
         manager_slot::Replace(m_owner.m_pDBManager, new PimsDBManager());
         QList<QList<QVariant>> rows;
         m_owner.m_pDBManager->GetDBControl()->execQuery(sql.ToQString(), rows);
+        const long count = static_cast<long>(rows.size());
+        ChildRowBatch batch(m_owner.m_pDBManager->GetDBControl(), sql, u"message_id");
+        std::vector<Record*> loaded;
         for (QList<QVariant>& row : rows) {
             const int type = maker.GetInt(row, u"message_type");
             if (type != m_kind.messageType)
                 continue;
             Record* message = m_owner.AddNew();
-            const int messageId = maker.GetInt(row, u"message_id");
             message->message_type = type;
             message->message_box = maker.GetInt(row, u"message_box");
             message->message_time = maker.GetDate(row, u"message_time");
@@ -80,10 +85,20 @@ public:
             if (m_kind.title != nullptr) {
                 message->*m_kind.title = maker.GetString(row, u"message_title");
             }
-            OpenDetails(messageId, message);
+            batch.AddParent(maker, row);
+            loaded.push_back(message);
         }
+        rows.clear();
+        // The details of every message of the load in one statement; each
+        // message gets the rows of its own keyed select, in the same order.
+        SQLMaker detailMaker;
+        const CString detailSelect = MakeSelectDetailQuery(detailMaker, CString());
+        batch.Distribute(
+            detailMaker, detailSelect, u"message_id",
+            [&](int i, QList<QVariant>& row) { AddDetail(detailMaker, row, loaded[i]); },
+            [&](int i) { OpenDetails(batch.ParentId(i), loaded[i]); });
         manager_slot::Release(m_owner.m_pDBManager);
-        return static_cast<long>(rows.size());
+        return count;
     }
 
     // Appends the stored details of one message, read on the held manager;
@@ -97,13 +112,7 @@ public:
         const CString sql = MakeSelectDetailQuery(maker, id);
         QList<QList<QVariant>> rows;
         m_owner.m_pDBManager->GetDBControl()->execQuery(sql.ToQString(), rows);
-        for (QList<QVariant>& row : rows) {
-            Detail detail;
-            detail.*m_kind.detailText = maker.GetString(row, m_kind.detailTextColumn);
-            detail.*m_kind.detailType =
-                static_cast<UINT>(maker.GetInt(row, m_kind.detailTypeColumn));
-            (message->*m_kind.details).Add(detail);
-        }
+        for (QList<QVariant>& row : rows) AddDetail(maker, row, message);
         return static_cast<long>(rows.size());
     }
 
@@ -184,6 +193,14 @@ public:
     }
 
 private:
+    // Appends the detail held by a row selected through `maker`.
+    void AddDetail(SQLMaker& maker, QList<QVariant>& row, Record* message) {
+        Detail detail;
+        detail.*m_kind.detailText = maker.GetString(row, m_kind.detailTextColumn);
+        detail.*m_kind.detailType = static_cast<UINT>(maker.GetInt(row, m_kind.detailTypeColumn));
+        (message->*m_kind.details).Add(detail);
+    }
+
     const Kind& m_kind;
     Collection& m_owner;
 };
