@@ -53,6 +53,22 @@ const bool registered = [] {
         count = loaded->OpenFromDB(kProfile, kSchedule, 0);
         return std::shared_ptr<void>(loaded);
     };
+    family.perRecordLoad = [] {
+        CCalendars items;
+        items.m_nProfileId = kProfile;
+        SQLMaker maker;
+        const CString select = items.MakeSelectQueryWithoutDeleteItem_Schedule(maker);
+        PerRecordLoad(items, select, maker, [&](QList<QVariant>& row) {
+            if (maker.GetInt(row, u"calendar_type") != 1)
+                return;
+            const int id = maker.GetInt(row, u"calendar_id");
+            CCalendar* item = items.AddNew();
+            item->start_time = maker.GetDate(row, u"start_time");
+            items.OpenFromDB_Recurrence(id, item);
+            items.OpenFromDB_Alarm(id, item);
+            items.OpenFromDB_Category(id, item);
+        });
+    };
     RegisterStoreBenchmarks(family);
     return true;
 }();

@@ -58,6 +58,25 @@ const bool registered = [] {
         count = loaded->OpenFromDB(kProfile, 0);
         return std::shared_ptr<void>(loaded);
     };
+    family.perRecordLoad = [] {
+        CContacts contacts;
+        contacts.m_nProfileId = kProfile;
+        SQLMaker maker;
+        const CString select = contacts.MakeSelectQueryWithoutDeleteItem(maker);
+        PerRecordLoad(contacts, select, maker, [&](QList<QVariant>& row) {
+            const int id = maker.GetInt(row, u"contact_id");
+            CContact* contact = contacts.AddNew();
+            contacts.OpenFromDB_Number(id, contact);
+            contacts.OpenFromDB_Email(id, contact);
+            contacts.OpenFromDB_Url(id, contact);
+            contacts.OpenFromDB_Address(id, contact);
+            contacts.OpenFromDB_Nickname(id, contact);
+            contacts.OpenFromDB_Messenger(id, contact);
+            contacts.OpenFromDB_Organization(id, contact);
+            contacts.OpenFromDB_ContactEvent(id, contact);
+            contacts.OpenFromDB_Comment(id, contact);
+        });
+    };
     RegisterStoreBenchmarks(family);
     return true;
 }();

@@ -43,6 +43,17 @@ const bool registered = [] {
         count = loaded->OpenFromDB(kProfile);
         return std::shared_ptr<void>(loaded);
     };
+    family.perRecordLoad = [] {
+        CMessages messages;
+        messages.m_nProfileId = kProfile;
+        SQLMaker maker;
+        const CString select = messages.MakeSelectQuery(maker);
+        PerRecordLoad(messages, select, maker, [&](QList<QVariant>& row) {
+            if (maker.GetInt(row, u"message_type") != 1)
+                return;
+            messages.OpenFromDB_Number(maker.GetInt(row, u"message_id"), messages.AddNew());
+        });
+    };
     RegisterStoreBenchmarks(family);
     return true;
 }();

@@ -14,15 +14,18 @@ def main(paths):
     runs = {}
     for path in paths:
         with open(path) as f:
-            for bench in json.load(f)["benchmarks"]:
-                if bench.get("run_type") == "aggregate":
-                    continue
-                parts = bench["name"].split("/")
-                if parts[-1] == "real_time":
-                    parts = parts[:-1]
-                subject, side = parts[0], parts[1]
-                n = int(parts[2]) if len(parts) > 2 else 0
-                runs[(subject, n, side)] = bench
+            text = f.read()
+        if not text.strip():
+            continue  # a program none of whose benchmarks matched the filter
+        for bench in json.loads(text)["benchmarks"]:
+            if bench.get("run_type") == "aggregate":
+                continue
+            parts = bench["name"].split("/")
+            if parts[-1] == "real_time":
+                parts = parts[:-1]
+            subject, side = parts[0], parts[1]
+            n = int(parts[2]) if len(parts) > 2 else 0
+            runs[(subject, n, side)] = bench
 
     def ms(bench, key):
         unit = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[bench["time_unit"]]

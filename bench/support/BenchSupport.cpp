@@ -202,8 +202,12 @@ struct FamilyState {
         if (!slot) {
             Fill(n);
             slot = std::make_unique<LoadReplay>(CaptureStatements([&] {
-                long count = 0;
-                family.load(count);
+                if (family.perRecordLoad) {
+                    family.perRecordLoad();
+                } else {
+                    long count = 0;
+                    family.load(count);
+                }
             }));
         }
         return *slot;

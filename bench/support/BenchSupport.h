@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <QString>
+#include <ZPDataMgr.h>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -76,6 +77,11 @@ struct StoreFamily {
     // Loads what the store holds into a new collection, which it returns for
     // destruction outside the timed region; `count` receives the records loaded.
     std::function<std::shared_ptr<void>(long& count)> load;
+    // Loads the same records the way the per-record loaders do: the main select,
+    // then one select per record and sub-table. The raw counterparts replay the
+    // statements this runs, so they stand for per-record loading whatever
+    // strategy `load` uses.
+    std::function<void()> perRecordLoad;
 };
 
 // Registers the family's save and load benchmarks, each with its raw
@@ -84,3 +90,15 @@ struct StoreFamily {
 // ordered select per table for a load). A load benchmark also reports the
 // peak resident memory the load added (counter peak_kb).
 void RegisterStoreBenchmarks(const StoreFamily& family);
+
+// Runs `select` on a manager held by `collection`, then `perRecord(row)` for
+// each row, as the per-record load path does.
+template <class Collection, class PerRecord>
+void PerRecordLoad(Collection& collection, const CString& select, SQLMaker& maker,
+                   PerRecord perRecord) {
+    manager_slot::Replace(collection.m_pDBManager, new PimsDBManager());
+    QList<QList<QVariant>> rows;
+    collection.m_pDBManager->GetDBControl()->execQuery(select.ToQString(), rows);
+    for (QList<QVariant>& row : rows) perRecord(row);
+    manager_slot::Release(collection.m_pDBManager);
+}
