@@ -275,6 +275,10 @@ bool DBControl::openNew(const QString& path, const QString& connectionName) {
         setup.finish();
         run(setup, QStringLiteral("PRAGMA synchronous=NORMAL"));
         setup.finish();
+        // Saves commit once per record; checkpointing every 1000 pages (4 MB)
+        // would copy the log back and sync the file every few dozen records.
+        run(setup, QStringLiteral("PRAGMA wal_autocheckpoint=16384"));
+        setup.finish();
     }
     const FileIdentity identity = IdentityOf(path);
     m_device = identity.device;
