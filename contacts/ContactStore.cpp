@@ -296,41 +296,44 @@ bool CContacts::SaveContact(CContact* contact, int nProfileId, int nGroupId, boo
     return true;
 }
 
+namespace {
+// The collection's per-table savers give the contact its id and run its saver;
+// a null contact has nothing to save and fails.
+template <class... Args>
+int SaveEntries(long contactId, CContact* contact, int (CContact::*saver)(Args...), Args... args) {
+    if (contact == nullptr)
+        return 0;
+    contact->id = static_cast<int>(contactId);
+    return (contact->*saver)(args...);
+}
+}  // namespace
+
 int CContacts::SaveToDB_Number(long nContactId, CContact* pContact, int& nDefaultNumberId) {
-    pContact->id = static_cast<int>(nContactId);
-    return pContact->SaveToDB_Number(nDefaultNumberId);
+    return SaveEntries<int&>(nContactId, pContact, &CContact::SaveToDB_Number, nDefaultNumberId);
 }
 int CContacts::SaveToDB_Email(long nContactId, CContact* pContact) {
-    pContact->id = static_cast<int>(nContactId);
-    return pContact->SaveToDB_Email();
+    return SaveEntries(nContactId, pContact, &CContact::SaveToDB_Email);
 }
 int CContacts::SaveToDB_Url(long nContactId, CContact* pContact) {
-    pContact->id = static_cast<int>(nContactId);
-    return pContact->SaveToDB_Url();
+    return SaveEntries(nContactId, pContact, &CContact::SaveToDB_Url);
 }
 int CContacts::SaveToDB_Address(long nContactId, CContact* pContact) {
-    pContact->id = static_cast<int>(nContactId);
-    return pContact->SaveToDB_Address();
+    return SaveEntries(nContactId, pContact, &CContact::SaveToDB_Address);
 }
 int CContacts::SaveToDB_Nickname(long nContactId, CContact* pContact) {
-    pContact->id = static_cast<int>(nContactId);
-    return pContact->SaveToDB_Nickname();
+    return SaveEntries(nContactId, pContact, &CContact::SaveToDB_Nickname);
 }
 int CContacts::SaveToDB_Messenger(long nContactId, CContact* pContact) {
-    pContact->id = static_cast<int>(nContactId);
-    return pContact->SaveToDB_Messenger();
+    return SaveEntries(nContactId, pContact, &CContact::SaveToDB_Messenger);
 }
 int CContacts::SaveToDB_Organization(long nContactId, CContact* pContact) {
-    pContact->id = static_cast<int>(nContactId);
-    return pContact->SaveToDB_Organization();
+    return SaveEntries(nContactId, pContact, &CContact::SaveToDB_Organization);
 }
 int CContacts::SaveToDB_ContactEvent(long nContactId, CContact* pContact) {
-    pContact->id = static_cast<int>(nContactId);
-    return pContact->SaveToDB_ContactEvent();
+    return SaveEntries(nContactId, pContact, &CContact::SaveToDB_ContactEvent);
 }
 int CContacts::SaveToDB_Comment(long nContactId, CContact* pContact) {
-    pContact->id = static_cast<int>(nContactId);
-    return pContact->SaveToDB_Comment();
+    return SaveEntries(nContactId, pContact, &CContact::SaveToDB_Comment);
 }
 
 void CContacts::SetDefaultNumber(int nProfileId, int nContactId, int nNumberId) {

@@ -186,25 +186,6 @@ void FillMessages(CMessages& texts, CMsgEmails& mails, const COleDateTime& now) 
     }
 }
 
-template <class Collection, class SaveFn>
-long Save(Collection& items, const QString& label, SaveFn save) {
-    ProgressWindow window(label, items.GetCount(), &Collection::CancelSave);
-    items.m_pParentWnd = &window;
-    items.m_nMessage = ProgressWindow::kMessage;
-    const long result = save();
-    items.m_pParentWnd = nullptr;
-    window.Finish();
-    if (result == -2) {
-        throw Failure(QStringLiteral("%1: cancelled after %2 of %3 were stored")
-                          .arg(label)
-                          .arg(window.Stored())
-                          .arg(items.GetCount()));
-    }
-    if (result < 0)
-        throw Failure(QStringLiteral("%1: saving failed").arg(label));
-    return result;
-}
-
 bool ProfileHoldsRecords(int profile) {
     CContacts contacts;
     CMessages texts;
@@ -241,13 +222,14 @@ int Demo(const QStringList& args) {
             contact->outlook_id.Format(u"0000000012AB%08X", i);
         }
         if (count > 0) {
-            Save(contacts, "contacts", [&] { return contacts.SaveToDB(profile, 0, true); });
+            SaveWithProgress(contacts, "contacts",
+                             [&] { return contacts.SaveToDB(profile, 0, true); });
             if (contacts.MakeGroupPairs(profile) < 0)
                 throw Failure("storing the group memberships failed");
         }
         CCalendars items;
         FillCalendar(items, today);
-        Save(items, "calendar", [&] { return items.SaveToDB(profile, true); });
+        SaveWithProgress(items, "calendar", [&] { return items.SaveToDB(profile, true); });
         CMessages texts;
         CMsgEmails mails;
         FillMessages(texts, mails, now);

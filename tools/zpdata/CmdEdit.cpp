@@ -33,20 +33,6 @@ void RequireLegacyStore(const QString& path) {
             QStringLiteral("%1: the file holds no contacts or calendar tables").arg(path));
 }
 
-// Saves a collection with progress and Ctrl-C handling; returns the save's result.
-template <class Collection, class Save>
-long SaveWithProgress(Collection& items, const QString& label, Save save) {
-    ProgressWindow window(label, items.GetCount(), &Collection::CancelSave);
-    items.m_pParentWnd = &window;
-    items.m_nMessage = ProgressWindow::kMessage;
-    const long result = save();
-    items.m_pParentWnd = nullptr;
-    window.Finish();
-    if (result == -2)
-        PrintErr(QStringLiteral("%1: cancelled, %2 stored\n").arg(label).arg(window.Stored()));
-    return result;
-}
-
 CStringArray Ids(const QStringList& texts) {
     CStringArray ids;
     for (const QString& text : texts) {
@@ -124,23 +110,9 @@ int ImportLegacy(const QStringList& args) {
                  .arg(scheduleRows == 1 ? "y" : "ies")
                  .arg(from));
     const long savedContacts =
-        contacts.GetCount() == 0 ? 0 : SaveWithProgress(contacts, "contacts", [&] {
-            return contacts.SaveToDB(into, 0, false);
-        });
-    if (savedContacts < 0) {
-        if (savedContacts == -2)
-            return kFailure;
-        throw Failure("saving the contacts failed");
-    }
+        SaveWithProgress(contacts, "contacts", [&] { return contacts.SaveToDB(into, 0, false); });
     const long savedItems =
-        schedule.GetCount() == 0 ? 0 : SaveWithProgress(schedule, "schedule", [&] {
-            return schedule.SaveToDB(into, false);
-        });
-    if (savedItems < 0) {
-        if (savedItems == -2)
-            return kFailure;
-        throw Failure("saving the schedule entries failed");
-    }
+        SaveWithProgress(schedule, "schedule", [&] { return schedule.SaveToDB(into, false); });
     PrintOut(QStringLiteral("imported %1 contact(s) and %2 schedule entr%3 into profile %4\n")
                  .arg(savedContacts)
                  .arg(savedItems)

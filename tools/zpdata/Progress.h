@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include "Cli.h"
+
 namespace zpdata {
 
 class ProgressWindow : public CWnd {
@@ -39,5 +41,33 @@ private:
     bool m_finished = false;
     std::function<void()> m_cancel;
 };
+
+// Saves `items` through `save` (their SaveToDB) with a progress window as the
+// collection's host window; returns the number saved. A cancelled or failed
+// save throws Failure, naming how many records were stored.
+template <class Collection, class SaveFn>
+long SaveWithProgress(Collection& items, const QString& label, SaveFn save) {
+    if (items.GetCount() == 0)
+        return 0;
+    ProgressWindow window(label, items.GetCount(), &Collection::CancelSave);
+    items.m_pParentWnd = &window;
+    items.m_nMessage = ProgressWindow::kMessage;
+    const long result = save();
+    items.m_pParentWnd = nullptr;
+    window.Finish();
+    if (result == -2) {
+        throw Failure(QStringLiteral("%1: cancelled after %2 of %3 were stored")
+                          .arg(label)
+                          .arg(window.Stored())
+                          .arg(items.GetCount()));
+    }
+    if (result < 0) {
+        throw Failure(QStringLiteral("%1: saving failed after %2 of %3 were stored")
+                          .arg(label)
+                          .arg(window.Stored())
+                          .arg(items.GetCount()));
+    }
+    return result;
+}
 
 }  // namespace zpdata
