@@ -396,13 +396,14 @@ CString CCalendars::MakeModifyQuery_Memo(CCalendar* item, int profileId) {
 }
 
 void CCalendars::SetOutlookId(int calendarId, CString outlookId) {
-    manager_slot::Replace(m_pDBManager, new PimsDBManager());
     CString sql;
     // The identifier's apostrophes are doubled, so it is stored exactly as given.
     sql.Format(u"UPDATE Calendars SET outlook_id='%s' WHERE calendar_id=%d AND profile_id=%d",
                Text(SQLMaker::Escape(outlookId)), calendarId, m_nProfileId);
-    Run(sql);
-    manager_slot::Release(m_pDBManager);
+    // The statement runs on a manager of its own: one held in m_pDBManager may
+    // belong to a save that is calling the host's progress handler right now.
+    PimsDBManager manager;
+    manager.GetDBControl()->execQuery(sql.ToQString());
 }
 
 // ------------------------------------------------ trashing, deleting, logs

@@ -341,12 +341,13 @@ void CContacts::SetDefaultNumber(int nProfileId, int nContactId, int nNumberId) 
 }
 
 void CContacts::SetOutlookId(int nContactId, CString strOutlookId) {
-    manager_slot::Replace(m_pDBManager, new PimsDBManager());
     CString sql;
     sql.Format(u"UPDATE Contacts SET outlook_id='%s' WHERE contact_id=%d AND profile_id=%d",
                static_cast<LPCWSTR>(SQLMaker::Escape(strOutlookId)), nContactId, m_nProfileId);
-    RunOn(m_pDBManager, sql);
-    manager_slot::Release(m_pDBManager);
+    // The statement runs on a manager of its own: one held in m_pDBManager may
+    // belong to a save that is calling the host's progress handler right now.
+    PimsDBManager manager;
+    RunOn(&manager, sql);
 }
 
 int CContacts::WriteOutlookContactLog(int nPcId, CString strOutlookId, int nProfileId) {

@@ -473,6 +473,35 @@ TEST_F(CalendarStoreTest, SkippedKindAndProgress) {
     EXPECT_EQ(window.wParams.size(), 2u);
 }
 
+// A host that learns each new row id from the progress message and records its
+// Outlook identifier at once: the save goes on with its own manager.
+TEST_F(CalendarStoreTest, SetOutlookIdFromTheProgressHandler) {
+    RecordingWindow window;
+    CCalendars calendars(&window, 1);
+    window.onMessage = [&](int index) {
+        CString id;
+        id.Format(u"OL-%d", index);
+        calendars.SetOutlookId(calendars.GetAt(index)->id, id);
+    };
+    for (int i = 0; i < 3; ++i) {
+        CCalendar* item = calendars.AddNew();
+        item->calendar_type = 1;
+        item->start_time = COleDateTime(45000.5);
+        item->SetAlarmRunTime(5);
+        item->NewCategory(u"Work");
+    }
+    ASSERT_EQ(calendars.SaveToDB(2, false), 3);
+    EXPECT_EQ(Count("CalendarAlarms"), 3);
+    EXPECT_EQ(Count("CalendarCategories"), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Scalar(QStringLiteral("select outlook_id from Calendars where calendar_id=%1")
+                             .arg(calendars.GetAt(i)->id))
+                      .toString(),
+                  QStringLiteral("OL-%1").arg(i));
+    }
+    EXPECT_EQ(calendars.m_pDBManager, nullptr);
+}
+
 TEST_F(CalendarStoreTest, CancelFromTheProgressHandler) {
     const struct {
         int cancelAt;

@@ -317,6 +317,41 @@ TEST_F(ContactStore, ProgressAndCancelFromTheHandler) {
     EXPECT_EQ(all.indexes, (std::vector<int>{0, 1, 2}));
 }
 
+// A host that records each new contact's Outlook identifier from the progress
+// handler: the save goes on with its own manager and writes every row.
+class OutlookIdWindow : public CWnd {
+public:
+    LRESULT SendMessage(UINT, WPARAM wParam, LPARAM) override {
+        CString id;
+        id.Format(u"OL-%d", static_cast<int>(wParam));
+        contacts->SetOutlookId(contacts->GetAt(static_cast<int>(wParam))->id, id);
+        return 0;
+    }
+    CContacts* contacts = nullptr;
+};
+
+TEST_F(ContactStore, SetOutlookIdFromTheProgressHandler) {
+    OutlookIdWindow window;
+    CContacts contacts(&window, 0x8001);
+    window.contacts = &contacts;
+    for (int i = 0; i < 3; ++i) {
+        CContact* contact = contacts.AddNew();
+        contact->name.family = u"Fox";
+        contact->NewTelephone(u"123", 2, false, -1);
+        contact->NewEmail(u"fox@example.org", 1, -1);
+    }
+    ASSERT_EQ(contacts.SaveToDB(1, 0, false), 3);
+    EXPECT_EQ(Count("ContactNumbers"), 3);
+    EXPECT_EQ(Count("ContactEmails"), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Scalar(QStringLiteral("select outlook_id from Contacts where contact_id=%1")
+                             .arg(contacts.GetAt(i)->id))
+                      .toString(),
+                  QStringLiteral("OL-%1").arg(i));
+    }
+    EXPECT_EQ(contacts.m_pDBManager, nullptr);
+}
+
 TEST_F(ContactStore, FailingSubTableInsertStopsThePass) {
     ASSERT_TRUE(
         Exec("CREATE TRIGGER refuse BEFORE INSERT ON ContactEmails WHEN NEW.email_address = "
