@@ -17,20 +17,38 @@ QString UniqueConnectionName(const QString& requested) {
 
 DBControl::DBControl() = default;
 
-DBControl::~DBControl() { closeDB(); }
+DBControl::~DBControl() {
+    closeDB();
+}
 
-QSqlDatabase* DBControl::getDB() { return &m_db; }
+QSqlDatabase* DBControl::getDB() {
+    return &m_db;
+}
 
-bool DBControl::isOpen() const { return m_db.isValid() && m_db.isOpen(); }
+bool DBControl::isOpen() const {
+    return m_db.isValid() && m_db.isOpen();
+}
 
 bool DBControl::openDB(const QString& path, const QString& connectionName) {
     closeDB();
     const bool legacy = connectionName == kLegacyConnection;
-    if (path.isEmpty()) return false;
+    if (path.isEmpty())
+        return false;
     const QFileInfo file(path);
+    if (file.isFile() && file.size() < kSmallestStore) {
+        // SQLite takes an empty or very short file for an empty database, and
+        // the schema script would then write tables into it. Every store is at
+        // least one page long, and one this component creates is never shorter
+        // once open (its journal mode is written at once): such a file is
+        // somebody else's, so leave it alone.
+        m_lastError = file.size() == 0 ? QStringLiteral("the file is empty, not a store")
+                                       : QStringLiteral("the file is too short to be a store");
+        return false;
+    }
     if (legacy) {
         // An import reads the old file as it is: never create or change it.
-        if (!file.exists() || !file.isFile()) return false;
+        if (!file.exists() || !file.isFile())
+            return false;
     } else if (!file.absoluteDir().exists() && !QDir().mkpath(file.absolutePath())) {
         m_lastError = QStringLiteral("cannot create the folder %1").arg(file.absolutePath());
         return false;
@@ -42,7 +60,8 @@ bool DBControl::openDB(const QString& path, const QString& connectionName) {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     m_db.setDatabaseName(path);
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
-    if (legacy) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    if (legacy)
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     m_db.setConnectOptions(options);
     if (!m_db.open()) {
         m_lastError = m_db.lastError().text();
@@ -69,7 +88,8 @@ bool DBControl::openDB(const QString& path, const QString& connectionName) {
 }
 
 bool DBControl::closeDB() {
-    if (m_inTransaction) doRollback();
+    if (m_inTransaction)
+        doRollback();
     const bool wasOpen = m_db.isValid();
     if (wasOpen) {
         m_db.close();
@@ -95,39 +115,48 @@ bool DBControl::run(QSqlQuery& query, const QString& sql) {
 }
 
 QVariant DBControl::normalise(const QSqlQuery& query, int column) {
-    if (query.isNull(column)) return QVariant();
+    if (query.isNull(column))
+        return QVariant();
     return query.value(column);
 }
 
 bool DBControl::execQuery(const QString& sql, QSqlQuery* query) {
-    if (query == nullptr) return false;
-    if (!isOpen()) return false;
+    if (query == nullptr)
+        return false;
+    if (!isOpen())
+        return false;
     *query = QSqlQuery(m_db);
     query->setForwardOnly(true);
     return run(*query, sql);
 }
 
 bool DBControl::execQuery(const QString& sql, int& id) {
-    if (!isOpen()) return false;
+    if (!isOpen())
+        return false;
     QSqlQuery query(m_db);
-    if (!run(query, sql)) return false;
+    if (!run(query, sql))
+        return false;
     const QVariant last = query.lastInsertId();
-    if (!last.isValid()) return false;
+    if (!last.isValid())
+        return false;
     id = last.toInt();
     return true;
 }
 
 bool DBControl::execQuery(const QString& sql) {
-    if (!isOpen()) return false;
+    if (!isOpen())
+        return false;
     QSqlQuery query(m_db);
     return run(query, sql);
 }
 
 bool DBControl::execQuery(const QString& sql, QList<QVariant>& row) {
-    if (!isOpen()) return false;
+    if (!isOpen())
+        return false;
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    if (!run(query, sql)) return false;
+    if (!run(query, sql))
+        return false;
     if (query.next()) {
         const int columns = query.record().count();
         for (int i = 0; i < columns; ++i) row.append(normalise(query, i));
@@ -136,10 +165,12 @@ bool DBControl::execQuery(const QString& sql, QList<QVariant>& row) {
 }
 
 bool DBControl::execQuery(const QString& sql, QList<QList<QVariant> >& rows) {
-    if (!isOpen()) return false;
+    if (!isOpen())
+        return false;
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    if (!run(query, sql)) return false;
+    if (!run(query, sql))
+        return false;
     const int columns = query.record().count();
     while (query.next()) {
         QList<QVariant> row;
@@ -153,13 +184,15 @@ bool DBControl::execQuery(const QString& sql, QList<QList<QVariant> >& rows) {
 bool DBControl::doTransaction() {
     // IMMEDIATE takes the write lock at once, so a busy store is waited for
     // here rather than failing half-way through the transaction.
-    if (!execQuery(QStringLiteral("BEGIN IMMEDIATE"))) return false;
+    if (!execQuery(QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
     m_inTransaction = true;
     return true;
 }
 
 bool DBControl::doCommit() {
-    if (!m_inTransaction) return false;
+    if (!m_inTransaction)
+        return false;
     if (!execQuery(QStringLiteral("COMMIT"))) {
         doRollback();
         return false;
@@ -169,7 +202,8 @@ bool DBControl::doCommit() {
 }
 
 bool DBControl::doRollback() {
-    if (!m_inTransaction) return false;
+    if (!m_inTransaction)
+        return false;
     m_inTransaction = false;
     return execQuery(QStringLiteral("ROLLBACK"));
 }

@@ -18,6 +18,8 @@ public:
     static const QString kLegacyConnection;
     // Milliseconds a statement waits for another process's lock before failing.
     static constexpr int kBusyTimeoutMs = 10000;
+    // SQLite's smallest page: an existing file shorter than this is no store.
+    static constexpr qint64 kSmallestStore = 512;
 
     DBControl();
     ~DBControl() override;
