@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QUrl>
 
 #include <atomic>
 
@@ -57,26 +58,29 @@ bool DBControl::openDB(const QString& path, const QString& connectionName) {
     }
 
     m_connection = UniqueConnectionName(connectionName);
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    m_db.setDatabaseName(path);
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
     if (legacy)
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
-    m_db.setConnectOptions(options);
-    if (!m_db.open()) {
-        m_lastError = m_db.lastError().text();
-        closeDB();
-        return false;
+    bool readOnly = legacy;
+    bool cannotWrite = false;
+    if (!openConnection(path, options, cannotWrite)) {
+        // A write-ahead-log store in a folder this process cannot write to
+        // cannot get its shared-memory index file, so even reading fails. With
+        // no log file beside it the store file holds every committed change:
+        // read it then as a file that nobody changes while it is open.
+        if (!cannotWrite || QFileInfo::exists(path + QStringLiteral("-wal")))
+            return false;
+        QUrl uri = QUrl::fromLocalFile(file.absoluteFilePath());
+        uri.setQuery(QStringLiteral("immutable=1"));
+        m_connection = UniqueConnectionName(connectionName);
+        if (!openConnection(uri.toString(QUrl::FullyEncoded),
+                            options + QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"),
+                            cannotWrite))
+            return false;
+        readOnly = true;
     }
     m_path = path;
-    // Reading the schema version reads the file header: a file that is not a
-    // SQLite store fails here, before anything is written to it.
-    QSqlQuery probe(m_db);
-    if (!run(probe, QStringLiteral("PRAGMA schema_version"))) {
-        closeDB();
-        return false;
-    }
-    if (!legacy) {
+    if (!readOnly) {
         // Write-ahead logging lets readers and one writer work at once; NORMAL
         // sync is durable across process crashes. A read-only store keeps its mode.
         QSqlQuery setup(m_db);
@@ -84,6 +88,29 @@ bool DBControl::openDB(const QString& path, const QString& connectionName) {
         run(setup, QStringLiteral("PRAGMA synchronous=NORMAL"));
     }
     m_lastError.clear();
+    return true;
+}
+
+bool DBControl::openConnection(const QString& name, const QString& options, bool& cannotWrite) {
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    m_db.setDatabaseName(name);
+    m_db.setConnectOptions(options);
+    if (!m_db.open()) {
+        m_lastError = m_db.lastError().text();
+        closeDB();
+        return false;
+    }
+    // Reading the schema version reads the file header: a file that is not a
+    // SQLite store fails here, before anything is written to it.
+    QSqlQuery probe(m_db);
+    if (!probe.exec(QStringLiteral("PRAGMA schema_version"))) {
+        m_lastError = probe.lastError().text();
+        // SQLITE_READONLY, or one of its extended codes.
+        cannotWrite = (probe.lastError().nativeErrorCode().toInt() & 0xFF) == 8;
+        probe = QSqlQuery();
+        closeDB();
+        return false;
+    }
     return true;
 }
 

@@ -48,6 +48,10 @@ public:
 
 private:
     bool run(QSqlQuery& query, const QString& sql);
+    // Opens the connection m_connection on `name` and reads the file header;
+    // on failure closes it again and tells whether the store could not be
+    // written to (SQLite's read-only error).
+    bool openConnection(const QString& name, const QString& options, bool& cannotWrite);
     static QVariant normalise(const QSqlQuery& query, int column);
 
     QSqlDatabase m_db;
