@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QUrl>
 
 #include <sys/stat.h>
 
@@ -20,10 +21,23 @@ QString UniqueConnectionName(const QString& requested) {
 }
 
 // The regular file a path names now (device and inode); found false when none.
+// Which file a path names, and the state it was last seen in: a kept
+// connection is reused only while its file is the same file, unchanged since
+// it was kept (another program that rewrote the file would otherwise go
+// unseen by the connection's cache).
 struct FileIdentity {
     bool found = false;
     unsigned long long device = 0;
     unsigned long long inode = 0;
+    long long size = 0;
+    long long modifiedNs = 0;
+
+    bool SameFile(const FileIdentity& other) const {
+        return found && other.found && device == other.device && inode == other.inode;
+    }
+    bool Unchanged(const FileIdentity& other) const {
+        return SameFile(other) && size == other.size && modifiedNs == other.modifiedNs;
+    }
 };
 
 FileIdentity IdentityOf(const QString& path) {
@@ -31,7 +45,8 @@ FileIdentity IdentityOf(const QString& path) {
     if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return {};
     return {true, static_cast<unsigned long long>(info.st_dev),
-            static_cast<unsigned long long>(info.st_ino)};
+            static_cast<unsigned long long>(info.st_ino), static_cast<long long>(info.st_size),
+            static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
 }
 
 void CloseConnection(const QString& name) {
@@ -94,8 +109,7 @@ public:
                 ++it;
                 continue;
             }
-            const FileIdentity now = IdentityOf(it->path);
-            if (!now.found || now.device != it->file.device || now.inode != it->file.inode) {
+            if (!IdentityOf(it->path).Unchanged(it->file)) {
                 CloseConnection(it->name);
                 it = m_idle.erase(it);
             } else if (found.isEmpty() && it->path == path) {
@@ -235,6 +249,16 @@ bool DBControl::openDB(const QString& path, const QString& connectionName) {
 bool DBControl::openNew(const QString& path, const QString& connectionName) {
     const bool legacy = connectionName == kLegacyConnection;
     const QFileInfo file(path);
+    if (file.isFile() && file.size() < kSmallestStore) {
+        // SQLite takes an empty or very short file for an empty database, and
+        // the schema script would then write tables into it. Every store is at
+        // least one page long, and one this component creates is never shorter
+        // once open (its journal mode is written at once): such a file is
+        // somebody else's, so leave it alone.
+        m_lastError = file.size() == 0 ? QStringLiteral("the file is empty, not a store")
+                                       : QStringLiteral("the file is too short to be a store");
+        return false;
+    }
     if (legacy) {
         // An import reads the old file as it is: never create or change it.
         if (!file.exists() || !file.isFile())
@@ -247,27 +271,29 @@ bool DBControl::openNew(const QString& path, const QString& connectionName) {
     }
 
     m_connection = UniqueConnectionName(connectionName);
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    m_db.setDatabaseName(path);
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
     if (legacy)
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
-    m_db.setConnectOptions(options);
-    if (!m_db.open()) {
-        m_lastError = m_db.lastError().text();
-        closeDB();
-        return false;
+    bool readOnly = legacy;
+    bool cannotWrite = false;
+    if (!openConnection(path, options, cannotWrite)) {
+        // A write-ahead-log store in a folder this process cannot write to
+        // cannot get its shared-memory index file, so even reading fails. With
+        // no log file beside it the store file holds every committed change:
+        // read it then as a file that nobody changes while it is open.
+        if (!cannotWrite || QFileInfo::exists(path + QStringLiteral("-wal")))
+            return false;
+        QUrl uri = QUrl::fromLocalFile(file.absoluteFilePath());
+        uri.setQuery(QStringLiteral("immutable=1"));
+        m_connection = UniqueConnectionName(connectionName);
+        if (!openConnection(uri.toString(QUrl::FullyEncoded),
+                            options + QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"),
+                            cannotWrite))
+            return false;
+        readOnly = true;
     }
     m_path = path;
-    // Reading the schema version reads the file header: a file that is not a
-    // SQLite store fails here, before anything is written to it.
-    QSqlQuery probe(m_db);
-    if (!run(probe, QStringLiteral("PRAGMA schema_version"))) {
-        closeDB();
-        return false;
-    }
-    probe.finish();  // an unfinished statement would keep the journal mode from changing
-    if (!legacy) {
+    if (!readOnly) {
         // Write-ahead logging lets readers and one writer work at once; NORMAL
         // sync is durable across process crashes. A read-only store keeps its mode.
         QSqlQuery setup(m_db);
@@ -283,9 +309,35 @@ bool DBControl::openNew(const QString& path, const QString& connectionName) {
     const FileIdentity identity = IdentityOf(path);
     m_device = identity.device;
     m_inode = identity.inode;
-    m_reusable = !legacy && identity.found;
+    // A read-only view of the file is never handed to the next manager.
+    m_reusable = !readOnly && identity.found;
     m_wrote = false;
     m_lastError.clear();
+    return true;
+}
+
+bool DBControl::openConnection(const QString& name, const QString& options, bool& cannotWrite) {
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    m_db.setDatabaseName(name);
+    m_db.setConnectOptions(options);
+    if (!m_db.open()) {
+        m_lastError = m_db.lastError().text();
+        closeDB();
+        return false;
+    }
+    // Reading the schema version reads the file header: a file that is not a
+    // SQLite store fails here, before anything is written to it. The probe is
+    // finished on return; an unfinished one would keep the journal mode from
+    // changing.
+    QSqlQuery probe(m_db);
+    if (!probe.exec(QStringLiteral("PRAGMA schema_version"))) {
+        m_lastError = probe.lastError().text();
+        // SQLITE_READONLY, or one of its extended codes.
+        cannotWrite = (probe.lastError().nativeErrorCode().toInt() & 0xFF) == 8;
+        probe = QSqlQuery();
+        closeDB();
+        return false;
+    }
     return true;
 }
 
@@ -294,15 +346,19 @@ bool DBControl::closeDB() {
         doRollback();
     const bool wasOpen = m_db.isValid();
     if (wasOpen) {
-        const FileIdentity now = m_reusable ? IdentityOf(m_path) : FileIdentity();
-        if (m_reusable && m_db.isOpen() && now.found && now.device == m_device &&
-            now.inode == m_inode) {
+        FileIdentity opened;
+        opened.found = true;
+        opened.device = m_device;
+        opened.inode = m_inode;
+        if (m_reusable && m_db.isOpen() && IdentityOf(m_path).SameFile(opened)) {
             if (m_wrote) {
                 QSqlQuery checkpoint(m_db);
                 checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
             }
             m_db = QSqlDatabase();
-            ConnectionPool::Instance().Put({m_path, m_connection, now, std::this_thread::get_id()});
+            // Seen after the checkpoint: the state the next manager must find.
+            ConnectionPool::Instance().Put(
+                {m_path, m_connection, IdentityOf(m_path), std::this_thread::get_id()});
         } else {
             m_db.close();
             m_db = QSqlDatabase();

@@ -23,6 +23,8 @@ public:
     static const QString kLegacyConnection;
     // Milliseconds a statement waits for another process's lock before failing.
     static constexpr int kBusyTimeoutMs = 10000;
+    // SQLite's smallest page: an existing file shorter than this is no store.
+    static constexpr qint64 kSmallestStore = 512;
 
     DBControl();
     ~DBControl() override;
@@ -58,6 +60,10 @@ public:
 private:
     bool run(QSqlQuery& query, const QString& sql);
     bool openNew(const QString& path, const QString& connectionName);
+    // Opens the connection m_connection on `name` and reads the file header;
+    // on failure closes it again and tells whether the store could not be
+    // written to (SQLite's read-only error).
+    bool openConnection(const QString& name, const QString& options, bool& cannotWrite);
     // Notes what a caller's statement means for keeping the connection.
     void note(const QString& sql);
     // Runs the component's own transaction statements.

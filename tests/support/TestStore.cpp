@@ -9,6 +9,7 @@
 
 #include <atomic>
 
+#include "rovurizadu/DBControl.h"
 #include "storage/PimsDBManager.h"
 
 namespace {
@@ -45,7 +46,10 @@ void StoreTest::SetUp() {
     PimsDBManager::s_bTablesCreated = false;
 }
 
+void StoreTest::CloseStore() { DBControl::closeIdleConnections(); }
+
 void StoreTest::TearDown() {
+    CloseStore();
     if (m_hadXdg) {
         qputenv("XDG_DATA_HOME", m_oldXdg);
     } else {

@@ -29,6 +29,10 @@ protected:
     long long Count(const QString& table, const QString& where = QString()) const;
     // Creates the store's tables (as the first manager of a process would).
     void CreateStore() const;
+    // Closes the connections this process keeps for reuse, so that the store
+    // file is left as a process that has ended leaves it (log checkpointed
+    // and removed).
+    static void CloseStore();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
