@@ -58,7 +58,7 @@ const bool registered = [] {
         items.m_nProfileId = kProfile;
         SQLMaker maker;
         const CString select = items.MakeSelectQueryWithoutDeleteItem_Schedule(maker);
-        PerRecordLoad(items, select, maker, [&](QList<QVariant>& row) {
+        PerRecordLoad(items, select, [&](QList<QVariant>& row) {
             if (maker.GetInt(row, u"calendar_type") != 1)
                 return;
             const int id = maker.GetInt(row, u"calendar_id");

@@ -63,7 +63,7 @@ const bool registered = [] {
         contacts.m_nProfileId = kProfile;
         SQLMaker maker;
         const CString select = contacts.MakeSelectQueryWithoutDeleteItem(maker);
-        PerRecordLoad(contacts, select, maker, [&](QList<QVariant>& row) {
+        PerRecordLoad(contacts, select, [&](QList<QVariant>& row) {
             const int id = maker.GetInt(row, u"contact_id");
             CContact* contact = contacts.AddNew();
             contacts.OpenFromDB_Number(id, contact);

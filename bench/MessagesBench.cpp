@@ -48,7 +48,7 @@ const bool registered = [] {
         messages.m_nProfileId = kProfile;
         SQLMaker maker;
         const CString select = messages.MakeSelectQuery(maker);
-        PerRecordLoad(messages, select, maker, [&](QList<QVariant>& row) {
+        PerRecordLoad(messages, select, [&](QList<QVariant>& row) {
             if (maker.GetInt(row, u"message_type") != 1)
                 return;
             messages.OpenFromDB_Number(maker.GetInt(row, u"message_id"), messages.AddNew());

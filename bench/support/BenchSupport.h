@@ -92,10 +92,10 @@ struct StoreFamily {
 void RegisterStoreBenchmarks(const StoreFamily& family);
 
 // Runs `select` on a manager held by `collection`, then `perRecord(row)` for
-// each row, as the per-record load path does.
+// each row (read through the maker that built `select`), as the per-record
+// load path does.
 template <class Collection, class PerRecord>
-void PerRecordLoad(Collection& collection, const CString& select, SQLMaker& maker,
-                   PerRecord perRecord) {
+void PerRecordLoad(Collection& collection, const CString& select, PerRecord perRecord) {
     manager_slot::Replace(collection.m_pDBManager, new PimsDBManager());
     QList<QList<QVariant>> rows;
     collection.m_pDBManager->GetDBControl()->execQuery(select.ToQString(), rows);
