@@ -20,8 +20,11 @@ for target in "$build"/fuzz/fuzz_*; do
   name=$(basename "$target")
   corpus="$root/fuzz/corpus/${name#fuzz_}"
   mkdir -p "$corpus"
+  # The schema script itself seeds the script reader (read, never written to).
+  seeds=()
+  [ "$name" = fuzz_schema_script ] && seeds=("$root/schema")
   echo "== $name for ${seconds}s"
   "$target" -max_total_time="$seconds" -artifact_prefix="$build/crashes/$name-" \
-    -print_final_stats=1 "$corpus" 2>&1 | grep -E 'stat::number_of_executed_units|ERROR|SUMMARY' || status=1
+    -print_final_stats=1 "$corpus" "${seeds[@]}" 2>&1 | grep -E 'stat::number_of_executed_units|ERROR|SUMMARY' || status=1
 done
 exit $status
