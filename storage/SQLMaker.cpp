@@ -18,36 +18,31 @@ void SQLMaker::AddColumns(const ColumnList& columns) {
     for (const ColumnInfo& column : columns) AddColumn(column.name);
 }
 
-void SQLMaker::AddText(CString column, CString value) {
-    if (value.IsEmpty()) return;
+void SQLMaker::AddValue(const CString& column, const CString& literal) {
     m_columnText += column;
     m_columnText += u',';
-    m_valueText += Quote(value);
+    m_valueText += literal;
     m_valueText += u',';
+}
+
+void SQLMaker::AddText(CString column, CString value) {
+    if (!value.IsEmpty()) AddValue(column, Quote(value));
 }
 
 void SQLMaker::AddInt(CString column, int value) {
     CString text;
-    text.Format(u"%d,", value);
-    m_columnText += column;
-    m_columnText += u',';
-    m_valueText += text;
+    text.Format(u"%d", value);
+    AddValue(column, text);
 }
 
 void SQLMaker::AddUInt(CString column, UINT value) {
     CString text;
-    text.Format(u"%u,", value);
-    m_columnText += column;
-    m_columnText += u',';
-    m_valueText += text;
+    text.Format(u"%u", value);
+    AddValue(column, text);
 }
 
 void SQLMaker::AddDate(CString column, COleDateTime value) {
-    if (value.GetStatus() != COleDateTime::valid) return;
-    m_columnText += column;
-    m_columnText += u',';
-    m_valueText += DateText(value.m_dt);
-    m_valueText += u',';
+    if (value.GetStatus() == COleDateTime::valid) AddValue(column, DateText(value.m_dt));
 }
 
 void SQLMaker::TrimCommas() {

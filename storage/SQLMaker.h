@@ -57,6 +57,8 @@ public:
     static CString DateText(DATE value);
 
 private:
+    // Appends a column and its literal value text to an insert.
+    void AddValue(const CString& column, const CString& literal);
     void TrimCommas();
     // The positions of the select list whose name matches `column` ignoring
     // case, found once per name and select list: readers run for every value
