@@ -168,6 +168,7 @@ long CCalendars::LoadRows(unsigned long type, SQLMaker& maker, const CString& sq
 }
 
 long CCalendars::OpenFromDB(int profileId, unsigned long calendarType, int includeDeleted) {
+    const StoreOperation operation(m_pDBManager, m_nRunning);
     m_nProfileId = profileId;
     if (FindKind(calendarType) == nullptr)
         return -1;
@@ -183,6 +184,7 @@ long CCalendars::OpenFromDB(int profileId, unsigned long calendarType, int inclu
 
 long CCalendars::OpenFromDBWithLastSync(int profileId, unsigned long calendarType,
                                         double lastSync) {
+    const StoreOperation operation(m_pDBManager, m_nRunning);
     m_nProfileId = profileId;
     if (FindKind(calendarType) == nullptr)
         return -1;
@@ -197,6 +199,7 @@ long CCalendars::OpenFromDBWithLastSync(int profileId, unsigned long calendarTyp
 
 long CCalendars::OpenFromLegacyDB(int profileId, unsigned long calendarType, int includeDeleted,
                                   QString path) {
+    const StoreOperation operation(m_pDBManager, m_nRunning);
     m_nProfileId = profileId;
     if (calendarType != kSchedule)
         return -1;
@@ -293,6 +296,7 @@ int CCalendars::SaveToDB_Attendee(long calendarId, CCalendar* item) {
 }
 
 long CCalendars::SaveToDB(int profileId, bool writeOutlookLog) {
+    const StoreOperation operation(m_pDBManager, m_nRunning);
     s_bCancel = 0;
     if (GetCount() == 0)
         return 0;
@@ -409,6 +413,7 @@ void CCalendars::SetOutlookId(int calendarId, CString outlookId) {
 // ------------------------------------------------ trashing, deleting, logs
 
 int CCalendars::RunForIds(LPCWSTR format, CStringArray& calendarIds, int profileId) {
+    const StoreOperation operation(m_pDBManager, m_nRunning);
     if (calendarIds.IsEmpty())
         return 1;
     manager_slot::Ensure(m_pDBManager);
@@ -437,6 +442,7 @@ int CCalendars::DeleteFromDB(unsigned char, CStringArray& calendarIds, int profi
 }
 
 int CCalendars::DeleteFromDB(int profileId) {
+    const StoreOperation operation(m_pDBManager, m_nRunning);
     PimsDBManager* manager = manager_slot::Ensure(m_pDBManager);
     for (int i = 0; i < GetCount(); ++i) {
         const CCalendar* item = GetAt(i);
@@ -464,6 +470,7 @@ int CCalendars::DeleteFromDB(int profileId) {
 }
 
 int CCalendars::DeleteSubTable(LPCWSTR table, long calendarId) {
+    const StoreOperation operation(m_pDBManager, m_nRunning);
     SQLMaker maker;
     const CString sql = maker.MakeDeleteQuery(table, u"calendar_id", static_cast<int>(calendarId));
     if (!Run(sql))

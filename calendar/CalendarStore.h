@@ -102,6 +102,9 @@ public:
     static int s_bCancel;
 
 private:
+    // Top-level store operations of this collection now running (more than one
+    // when a host calls in from a save's progress handler).
+    int m_nRunning = 0;
     // The select of a kind, its live-rows form and its changed-since form.
     CString SelectAll(unsigned long type, SQLMaker& maker);
     CString SelectLive(unsigned long type, SQLMaker& maker);

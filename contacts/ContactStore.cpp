@@ -130,6 +130,7 @@ QString CContacts::GetCString2QString(CString str) {
 
 long CContacts::LoadContacts(const CString& sql, SQLMaker& maker, PimsDBManager* manager,
                              bool lastSyncColumns) {
+    const StoreOperation operation(m_pDBManager, m_nRunning);
     manager_slot::Replace(m_pDBManager, manager);
     QList<Row> rows;
     m_pDBManager->GetDBControl()->execQuery(GetCString2QString(sql), rows);
@@ -243,6 +244,7 @@ CString CContacts::MakeSelectCommentQuery(SQLMaker& maker, CString strContactId)
 // Saving
 
 long CContacts::SaveToDB(int nProfileId, int nGroupId, bool bWriteLog) {
+    const StoreOperation operation(m_pDBManager, m_nRunning);
     s_bCancel = 0;
     if (GetCount() == 0)
         return 0;
@@ -500,6 +502,7 @@ bool CContacts::MayChangeContact(const CString& idText, int nProfileId) {
 }
 
 int CContacts::TrashFromDB(CStringArray& ids, int nProfileId) {
+    const StoreOperation operation(m_pDBManager, m_nRunning);
     if (ids.IsEmpty())
         return 1;
     manager_slot::Ensure(m_pDBManager);
@@ -521,6 +524,7 @@ int CContacts::TrashFromDB(CStringArray& ids, int nProfileId) {
 }
 
 int CContacts::DeleteFromDB(CStringArray& ids, int nProfileId) {
+    const StoreOperation operation(m_pDBManager, m_nRunning);
     if (ids.IsEmpty())
         return 1;
     manager_slot::Ensure(m_pDBManager);
@@ -539,6 +543,7 @@ int CContacts::DeleteFromDB(CStringArray& ids, int nProfileId) {
 }
 
 int CContacts::DeleteFromDB(int nProfileId) {
+    const StoreOperation operation(m_pDBManager, m_nRunning);
     manager_slot::Ensure(m_pDBManager);
     for (int i = 0; i < GetCount(); ++i) {
         const CString idText = IdText(GetAt(i)->id);

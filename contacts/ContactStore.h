@@ -101,6 +101,9 @@ public:
     PimsDBManager* m_pDBManager = nullptr;
 
 private:
+    // Top-level store operations of this collection now running (more than one
+    // when a host calls in from a save's progress handler).
+    int m_nRunning = 0;
     // Runs a main-table select on `manager` (which the collection owns while
     // the load runs) and appends its contacts with their sub-table entries.
     long LoadContacts(const CString& sql, SQLMaker& maker, PimsDBManager* manager,

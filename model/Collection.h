@@ -30,7 +30,8 @@ public:
     // The first record, from slot 0 upward, whose id equals `id`; null when none.
     T* GetById(int id) {
         for (int i = 0; i < GetCount(); ++i) {
-            if (GetAt(i)->id == id) return GetAt(i);
+            if (GetAt(i)->id == id)
+                return GetAt(i);
         }
         return nullptr;
     }
@@ -38,14 +39,16 @@ public:
     // The slot holding exactly this pointer; -1 when absent.
     int Find(const T* record) const {
         for (int i = 0; i < GetCount(); ++i) {
-            if (CObArray::GetAt(i) == record) return i;
+            if (CObArray::GetAt(i) == record)
+                return i;
         }
         return -1;
     }
 
     int Add(T* record) {
         if (Find(record) != -1) {
-            if (DuplicateText != nullptr) AfxMessageBox(DuplicateText, MB_OK);
+            if (DuplicateText != nullptr)
+                AfxMessageBox(DuplicateText, MB_OK);
             return -1;
         }
         record->InternalAddRef();
@@ -83,6 +86,26 @@ ZPDATAMGR_EXPORT PimsDBManager* Ensure(PimsDBManager*& slot);
 // Deletes what `slot` holds and leaves it null.
 ZPDATAMGR_EXPORT void Release(PimsDBManager*& slot);
 }  // namespace manager_slot
+
+// Marks one top-level store operation of a collection for its lifetime. The
+// collection's manager field belongs to the operation that is running; one
+// started while another of the same collection runs (a host calling in from a
+// save's progress handler) sets that manager aside, works with the field as if
+// it ran alone, and puts the running operation's manager back when it ends, so
+// it can never delete a manager that is still in use.
+class ZPDATAMGR_EXPORT StoreOperation {
+public:
+    StoreOperation(PimsDBManager*& slot, int& running);
+    ~StoreOperation();
+    StoreOperation(const StoreOperation&) = delete;
+    StoreOperation& operator=(const StoreOperation&) = delete;
+
+private:
+    PimsDBManager*& m_slot;
+    int& m_running;
+    PimsDBManager* m_parked = nullptr;
+    bool m_nested;
+};
 
 // Sends the save pass's progress message for the record in slot `index`, when
 // the collection has both a window and a message.

@@ -502,6 +502,33 @@ TEST_F(CalendarStoreTest, SetOutlookIdFromTheProgressHandler) {
     EXPECT_EQ(calendars.m_pDBManager, nullptr);
 }
 
+// Other store operations of the same collection called from the progress
+// handler run beside the save: the save keeps its manager and finishes.
+TEST_F(CalendarStoreTest, StoreOperationsFromTheProgressHandler) {
+    RecordingWindow window;
+    CCalendars calendars(&window, 1);
+    window.onMessage = [&](int index) {
+        EXPECT_EQ(calendars.DeleteFromDB_Category(calendars.GetAt(index)->id), 1);
+        CStringArray ids;
+        CString id;
+        id.Format(u"%d", calendars.GetAt(index)->id);
+        ids.Add(id);
+        EXPECT_EQ(calendars.TrashFromDB(0, ids, 2), 1);
+    };
+    for (int i = 0; i < 3; ++i) {
+        CCalendar* item = calendars.AddNew();
+        item->calendar_type = 1;
+        item->start_time = COleDateTime(45000.5);
+        item->SetAlarmRunTime(5);
+        item->NewCategory(u"Work");
+    }
+    ASSERT_EQ(calendars.SaveToDB(2, false), 3);
+    EXPECT_EQ(Count("Calendars", "is_deleted=1"), 3);
+    EXPECT_EQ(Count("CalendarAlarms"), 3);
+    EXPECT_EQ(Count("CalendarCategories"), 0);
+    EXPECT_EQ(calendars.m_pDBManager, nullptr);
+}
+
 TEST_F(CalendarStoreTest, CancelFromTheProgressHandler) {
     const struct {
         int cancelAt;

@@ -352,6 +352,38 @@ TEST_F(ContactStore, SetOutlookIdFromTheProgressHandler) {
     EXPECT_EQ(contacts.m_pDBManager, nullptr);
 }
 
+// Trashing from the progress handler the contact just saved, with the same
+// collection: the save keeps its manager and stores every contact whole.
+class TrashingWindow : public CWnd {
+public:
+    LRESULT SendMessage(UINT, WPARAM wParam, LPARAM) override {
+        CStringArray ids;
+        CString id;
+        id.Format(u"%d", contacts->GetAt(static_cast<int>(wParam))->id);
+        ids.Add(id);
+        EXPECT_EQ(contacts->TrashFromDB(ids, 1), 1);
+        return 0;
+    }
+    CContacts* contacts = nullptr;
+};
+
+TEST_F(ContactStore, TrashFromTheProgressHandler) {
+    TrashingWindow window;
+    CContacts contacts(&window, 0x8001);
+    window.contacts = &contacts;
+    for (int i = 0; i < 3; ++i) {
+        CContact* contact = contacts.AddNew();
+        contact->name.family = u"Fox";
+        contact->NewTelephone(u"123", 2, false, -1);
+        contact->NewEmail(u"fox@example.org", 1, -1);
+    }
+    ASSERT_EQ(contacts.SaveToDB(1, 0, false), 3);
+    EXPECT_EQ(Count("Contacts", "is_deleted=1"), 3);
+    EXPECT_EQ(Count("ContactNumbers"), 3);
+    EXPECT_EQ(Count("ContactEmails"), 3);
+    EXPECT_EQ(contacts.m_pDBManager, nullptr);
+}
+
 TEST_F(ContactStore, FailingSubTableInsertStopsThePass) {
     ASSERT_TRUE(
         Exec("CREATE TRIGGER refuse BEFORE INSERT ON ContactEmails WHEN NEW.email_address = "
