@@ -2,6 +2,8 @@
 // delete, the import from a previous-generation file, and groups.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QFile>
 #include <QStringList>
 
@@ -317,71 +319,65 @@ TEST_F(ContactStore, ProgressAndCancelFromTheHandler) {
     EXPECT_EQ(all.indexes, (std::vector<int>{0, 1, 2}));
 }
 
-// A host that records each new contact's Outlook identifier from the progress
-// handler: the save goes on with its own manager and writes every row.
-class OutlookIdWindow : public CWnd {
+// A host whose progress handler calls back into the collection being saved.
+class CallingBackWindow : public CWnd {
 public:
     LRESULT SendMessage(UINT, WPARAM wParam, LPARAM) override {
-        CString id;
-        id.Format(u"OL-%d", static_cast<int>(wParam));
-        contacts->SetOutlookId(contacts->GetAt(static_cast<int>(wParam))->id, id);
+        onSaved(*contacts->GetAt(static_cast<int>(wParam)), static_cast<int>(wParam));
         return 0;
     }
     CContacts* contacts = nullptr;
+    std::function<void(const CContact&, int index)> onSaved;
 };
 
-TEST_F(ContactStore, SetOutlookIdFromTheProgressHandler) {
-    OutlookIdWindow window;
-    CContacts contacts(&window, 0x8001);
-    window.contacts = &contacts;
-    for (int i = 0; i < 3; ++i) {
-        CContact* contact = contacts.AddNew();
-        contact->name.family = u"Fox";
-        contact->NewTelephone(u"123", 2, false, -1);
-        contact->NewEmail(u"fox@example.org", 1, -1);
+// Operations of the same collection called from the progress handler (recording
+// the new contact's Outlook identifier, trashing it) run beside the save: the
+// save keeps its manager and stores every contact whole.
+TEST_F(ContactStore, StoreOperationsFromTheProgressHandler) {
+    struct Case {
+        const char* name;
+        std::function<void(CContacts&, const CContact&, int index)> call;
+        const char* expectedRows;  // a condition every stored contact meets
+    };
+    const Case cases[] = {
+        {"SetOutlookId",
+         [](CContacts& contacts, const CContact& saved, int index) {
+             CString id;
+             id.Format(u"OL-%d", index);
+             contacts.SetOutlookId(saved.id, id);
+         },
+         "outlook_id = 'OL-' || (contact_id - (select min(contact_id) from Contacts))"},
+        {"TrashFromDB",
+         [](CContacts& contacts, const CContact& saved, int) {
+             CStringArray ids;
+             CString id;
+             id.Format(u"%d", saved.id);
+             ids.Add(id);
+             EXPECT_EQ(contacts.TrashFromDB(ids, 1), 1);
+         },
+         "is_deleted = 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Exec("DELETE FROM Contacts"));
+        ASSERT_TRUE(Exec("DELETE FROM ContactNumbers"));
+        ASSERT_TRUE(Exec("DELETE FROM ContactEmails"));
+        CallingBackWindow window;
+        CContacts contacts(&window, 0x8001);
+        window.contacts = &contacts;
+        window.onSaved = [&](const CContact& saved, int index) { c.call(contacts, saved, index); };
+        for (int i = 0; i < 3; ++i) {
+            CContact* contact = contacts.AddNew();
+            contact->name.family = u"Fox";
+            contact->NewTelephone(u"123", 2, false, -1);
+            contact->NewEmail(u"fox@example.org", 1, -1);
+        }
+        ASSERT_EQ(contacts.SaveToDB(1, 0, false), 3);
+        EXPECT_EQ(Count("Contacts", c.expectedRows), 3);
+        EXPECT_EQ(Count("ContactNumbers"), 3);
+        EXPECT_EQ(Count("ContactEmails"), 3);
+        EXPECT_EQ(contacts.m_pDBManager, nullptr);
     }
-    ASSERT_EQ(contacts.SaveToDB(1, 0, false), 3);
-    EXPECT_EQ(Count("ContactNumbers"), 3);
-    EXPECT_EQ(Count("ContactEmails"), 3);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(Scalar(QStringLiteral("select outlook_id from Contacts where contact_id=%1")
-                             .arg(contacts.GetAt(i)->id))
-                      .toString(),
-                  QStringLiteral("OL-%1").arg(i));
-    }
-    EXPECT_EQ(contacts.m_pDBManager, nullptr);
-}
-
-// Trashing from the progress handler the contact just saved, with the same
-// collection: the save keeps its manager and stores every contact whole.
-class TrashingWindow : public CWnd {
-public:
-    LRESULT SendMessage(UINT, WPARAM wParam, LPARAM) override {
-        CStringArray ids;
-        CString id;
-        id.Format(u"%d", contacts->GetAt(static_cast<int>(wParam))->id);
-        ids.Add(id);
-        EXPECT_EQ(contacts->TrashFromDB(ids, 1), 1);
-        return 0;
-    }
-    CContacts* contacts = nullptr;
-};
-
-TEST_F(ContactStore, TrashFromTheProgressHandler) {
-    TrashingWindow window;
-    CContacts contacts(&window, 0x8001);
-    window.contacts = &contacts;
-    for (int i = 0; i < 3; ++i) {
-        CContact* contact = contacts.AddNew();
-        contact->name.family = u"Fox";
-        contact->NewTelephone(u"123", 2, false, -1);
-        contact->NewEmail(u"fox@example.org", 1, -1);
-    }
-    ASSERT_EQ(contacts.SaveToDB(1, 0, false), 3);
-    EXPECT_EQ(Count("Contacts", "is_deleted=1"), 3);
-    EXPECT_EQ(Count("ContactNumbers"), 3);
-    EXPECT_EQ(Count("ContactEmails"), 3);
-    EXPECT_EQ(contacts.m_pDBManager, nullptr);
 }
 
 TEST_F(ContactStore, FailingSubTableInsertStopsThePass) {
