@@ -187,8 +187,14 @@ int ContactRows::Insert(PimsDBManager* manager, const CString& sql) {
 }
 
 void ContactRows::DeleteDependentRows(DBControl* db, const CString& idText) {
+    // Deletes have always removed addresses before URLs (loads and saves take
+    // URLs first); the statements keep that order.
+    using namespace contact_tables;
+    static const ContactSubTable* const kDeleteOrder[kCount] = {
+        &Numbers,    &Emails,        &Addresses, &Urls,    &Nicknames,
+        &Messengers, &Organizations, &Events,    &Comments};
     CString sql;
-    for (const ContactSubTable* table : contact_tables::kAll) {
+    for (const ContactSubTable* table : kDeleteOrder) {
         sql.Format(u"DELETE FROM %s WHERE contact_id=%s", table->table,
                    static_cast<LPCWSTR>(idText));
         db->execQuery(sql.ToQString());

@@ -380,6 +380,38 @@ TEST_F(ContactStore, StoreOperationsFromTheProgressHandler) {
     }
 }
 
+// Deleting a contact removes its rows table by table in a fixed order: the
+// contact row, numbers, e-mails, addresses, URLs, nicknames, messengers,
+// organizations, events, comments, memberships and the Outlook log entry.
+TEST_F(ContactStore, DeleteRemovesDependentRowsInOrder) {
+    const QStringList order{
+        "Contacts",      "ContactNumbers",   "ContactEmails",          "ContactAddresses",
+        "ContactUrls",   "ContactNicknames", "ContactMessengers",      "ContactOrganizations",
+        "ContactEvents", "ContactComments",  "Contacts_ContactGroups", "OutlookContactLog"};
+    ASSERT_TRUE(Exec("CREATE TABLE delete_log(seq INTEGER PRIMARY KEY, tbl TEXT)"));
+    for (const QString& table : order) {
+        const QString key = table == "Contacts" || table.startsWith("Outlook") ? "" : "contact_id";
+        ASSERT_TRUE(Exec(QStringLiteral("CREATE TRIGGER log_%1 AFTER DELETE ON %1 BEGIN INSERT "
+                                        "INTO delete_log(tbl) VALUES ('%1'); END")
+                             .arg(table)));
+        ASSERT_TRUE(
+            Exec(table == "OutlookContactLog"
+                     ? QStringLiteral("INSERT INTO %1(pc_id, profile_id) VALUES (1, 1)").arg(table)
+                 : table == "Contacts"
+                     ? QStringLiteral("INSERT INTO Contacts(contact_id, profile_id) VALUES "
+                                      "(1, 1)")
+                     : QStringLiteral("INSERT INTO %1(%2) VALUES (1)").arg(table, key)));
+    }
+    CContacts contacts;
+    CStringArray ids;
+    ids.Add(u"1");
+    EXPECT_EQ(contacts.DeleteFromDB(ids, 1), 1);
+    QStringList deleted;
+    for (const auto& row : Query("SELECT tbl FROM delete_log ORDER BY seq"))
+        deleted << row.value(0).toString();
+    EXPECT_EQ(deleted, order);
+}
+
 TEST_F(ContactStore, FailingSubTableInsertStopsThePass) {
     ASSERT_TRUE(
         Exec("CREATE TRIGGER refuse BEFORE INSERT ON ContactEmails WHEN NEW.email_address = "
