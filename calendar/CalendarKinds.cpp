@@ -56,14 +56,10 @@ LPCWSTR ColumnOf(Field field) {
     return u"";
 }
 
-COleDateTime ValidOr(const COleDateTime& value, const COleDateTime& now) {
-    return value.GetStatus() == COleDateTime::valid ? value : now;
-}
-
-// Hands one value of `item` to the builder; `now` stands in for time stamps
-// that are not valid.
+// Hands one value of `item` to the builder; the statement's clock stands in
+// for time stamps that are not valid.
 void AddValue(SQLMaker& maker, Field field, const CCalendar& item, int profileId,
-              const COleDateTime& now) {
+              StatementClock& clock) {
     const LPCWSTR column = ColumnOf(field);
     switch (field) {
         case Field::Type:
@@ -106,13 +102,13 @@ void AddValue(SQLMaker& maker, Field field, const CCalendar& item, int profileId
             maker.AddInt(column, static_cast<int>(ConvertMemoColor_Calendar2DB(item.color)));
             break;
         case Field::Created:
-            maker.AddDate(column, ValidOr(item.created_time, now));
+            maker.AddDate(column, clock.Stamp(item.created_time));
             break;
         case Field::Modified:
-            maker.AddDate(column, ValidOr(item.modified_time, now));
+            maker.AddDate(column, clock.Stamp(item.modified_time));
             break;
         case Field::XModified:
-            maker.AddDate(column, ValidOr(item.xmodified_time, now));
+            maker.AddDate(column, clock.Stamp(item.xmodified_time));
             break;
         case Field::OutlookId:
             maker.AddText(column, item.outlook_id);
@@ -309,12 +305,12 @@ CString SelectQuery(const SubTable& subTable, SQLMaker& maker, const CString& ca
 
 CString InsertQuery(const CalendarKind& kind, const CCalendar& item, int profileId) {
     SQLMaker maker;
-    const COleDateTime now = CurrentUtcTime();
+    StatementClock clock;
     for (Field field : kind.insertFields) {
         if (field == Field::Type) {
             maker.AddInt(ColumnOf(field), kind.type);
         } else {
-            AddValue(maker, field, item, profileId, now);
+            AddValue(maker, field, item, profileId, clock);
         }
     }
     return maker.MakeInsertQuery(tables::Calendars);

@@ -40,8 +40,8 @@ CString TimeText(const COleDateTime& value) {
                                                     : CString(u"0");
 }
 // A time stamp of an UPDATE: "%.15g" of the value, or of now when it is not valid.
-CString StampText(const COleDateTime& value, const COleDateTime& now) {
-    return SQLMaker::DateText(value.GetStatus() == COleDateTime::valid ? value.m_dt : now.m_dt);
+CString StampText(const COleDateTime& value, StatementClock& clock) {
+    return SQLMaker::DateText(clock.Stamp(value).m_dt);
 }
 LPCWSTR Text(const CString& text) {
     return static_cast<LPCWSTR>(text);
@@ -339,14 +339,14 @@ long CCalendars::SaveToDB(int profileId, bool writeOutlookLog) {
 CString CCalendars::MakeModifyQuery_Calendar(CCalendar* item, int profileId, bool withoutHoliday) {
     if (item == nullptr || item->calendar_type != kSchedule)
         return CString();
-    const COleDateTime now = CurrentUtcTime();
+    StatementClock clock;
     const CString summary = SQLMaker::Escape(item->summary);
     const CString description = SQLMaker::Escape(item->description);
     const CString location = SQLMaker::Escape(item->location);
     const CString start = TimeText(item->start_time);
     const CString end = TimeText(item->end_time);
-    const CString modified = StampText(item->modified_time, now);
-    const CString xmodified = StampText(item->xmodified_time, now);
+    const CString modified = StampText(item->modified_time, clock);
+    const CString xmodified = StampText(item->xmodified_time, clock);
     CString sql;
     if (withoutHoliday) {
         sql.Format(
@@ -372,7 +372,7 @@ CString CCalendars::MakeModifyQuery_Calendar(CCalendar* item, int profileId, boo
 CString CCalendars::MakeModifyQuery_Todo(CCalendar* item, int profileId) {
     if (item == nullptr || item->calendar_type != kTodo)
         return CString();
-    const COleDateTime now = CurrentUtcTime();
+    StatementClock clock;
     CString sql;
     sql.Format(
         u"UPDATE Calendars SET summary='%s', description='%s',start_time=%s,end_time=%s,"
@@ -380,7 +380,7 @@ CString CCalendars::MakeModifyQuery_Todo(CCalendar* item, int profileId) {
         u"\t\t\t\t\t\tWHERE calendar_id=%d AND profile_id=%d",
         Text(SQLMaker::Escape(item->summary)), Text(SQLMaker::Escape(item->description)),
         Text(TimeText(item->start_time)), Text(TimeText(item->todo_end_time)),
-        Text(StampText(item->modified_time, now)), Text(StampText(item->xmodified_time, now)),
+        Text(StampText(item->modified_time, clock)), Text(StampText(item->xmodified_time, clock)),
         static_cast<int>(ConvertPriority_Calendar2DB(item->priority)), item->status, item->allday,
         item->id, profileId);
     return sql;
@@ -389,13 +389,13 @@ CString CCalendars::MakeModifyQuery_Todo(CCalendar* item, int profileId) {
 CString CCalendars::MakeModifyQuery_Memo(CCalendar* item, int profileId) {
     if (item == nullptr || item->calendar_type != kMemo)
         return CString();
-    const COleDateTime now = CurrentUtcTime();
+    StatementClock clock;
     CString sql;
     sql.Format(
         u"UPDATE Calendars SET description='%s',modified_time=%s,xmodified_time=%s "
         u"WHERE calendar_id=%d AND profile_id=%d",
-        Text(SQLMaker::Escape(item->description)), Text(StampText(item->modified_time, now)),
-        Text(StampText(item->xmodified_time, now)), item->id, profileId);
+        Text(SQLMaker::Escape(item->description)), Text(StampText(item->modified_time, clock)),
+        Text(StampText(item->xmodified_time, clock)), item->id, profileId);
     return sql;
 }
 

@@ -54,11 +54,6 @@ void ReadContactRow(SQLMaker& m, Row& r, CContact& c, bool lastSyncColumns) {
     c.xmodified_time = m.GetDate(r, u"xmodified_time");
 }
 
-// A time stamp for a statement: the record's own when valid, else `now`.
-COleDateTime StampOrNow(const COleDateTimeNull& stamp, const COleDateTime& now) {
-    return stamp.GetStatus() == COleDateTime::valid ? COleDateTime(stamp) : now;
-}
-
 void RunOn(PimsDBManager* manager, const CString& sql) {
     manager->GetDBControl()->execQuery(sql.ToQString());
 }
@@ -364,7 +359,7 @@ int CContacts::WriteOutlookContactLog(int nPcId, CString strOutlookId, int nProf
 CString CContacts::MakeModifyQuery(CContact* pContact, int nProfileId) {
     if (pContact == nullptr)
         return CString();
-    const COleDateTime now = CurrentUtcTime();
+    StatementClock clock;
     CString sql;
     sql.Format(
         u"UPDATE Contacts SET given_name='%s',family_name='%s', prefix_name='%s',suffix_name='%s',"
@@ -374,8 +369,8 @@ CString CContacts::MakeModifyQuery(CContact* pContact, int nProfileId) {
         static_cast<LPCWSTR>(SQLMaker::Escape(pContact->name.family)),
         static_cast<LPCWSTR>(SQLMaker::Escape(pContact->name.prefix)),
         static_cast<LPCWSTR>(SQLMaker::Escape(pContact->name.suffix)),
-        static_cast<LPCWSTR>(SQLMaker::DateText(StampOrNow(pContact->modified_time, now).m_dt)),
-        static_cast<LPCWSTR>(SQLMaker::DateText(StampOrNow(pContact->xmodified_time, now).m_dt)),
+        static_cast<LPCWSTR>(SQLMaker::DateText(clock.Stamp(pContact->modified_time).m_dt)),
+        static_cast<LPCWSTR>(SQLMaker::DateText(clock.Stamp(pContact->xmodified_time).m_dt)),
         static_cast<LPCWSTR>(SQLMaker::Escape(pContact->org_title)),
         static_cast<LPCWSTR>(SQLMaker::Escape(pContact->photo)), pContact->id, nProfileId);
     return sql;
@@ -385,7 +380,7 @@ CString CContacts::MakeModifyQuery(CContact* pContact, int nProfileId) {
 // The contact's own builders and savers
 
 CString CContact::MakeInsertQuery(int nProfileId) {
-    const COleDateTime now = CurrentUtcTime();
+    StatementClock clock;
     SQLMaker maker;
     maker.Clear();
     maker.AddText(u"given_name", name.given);
@@ -396,9 +391,9 @@ CString CContact::MakeInsertQuery(int nProfileId) {
     maker.AddText(u"phonetic_given", phonetic_name.given);
     maker.AddText(u"phonetic_family", phonetic_name.family);
     maker.AddText(u"phonetic_middle", phonetic_name.additional);
-    maker.AddDate(u"created_time", StampOrNow(created_time, now));
-    maker.AddDate(u"modified_time", StampOrNow(modified_time, now));
-    maker.AddDate(u"xmodified_time", StampOrNow(xmodified_time, now));
+    maker.AddDate(u"created_time", clock.Stamp(created_time));
+    maker.AddDate(u"modified_time", clock.Stamp(modified_time));
+    maker.AddDate(u"xmodified_time", clock.Stamp(xmodified_time));
     maker.AddText(u"org_title", org_title);
     maker.AddInt(u"favorite", favorite);
     maker.AddInt(u"profile_id", nProfileId);

@@ -3,7 +3,8 @@
 #include <QChar>
 
 COleDateTime Utc2Local(COleDateTime utc) {
-    if (utc.GetStatus() != COleDateTime::valid) return utc;
+    if (utc.GetStatus() != COleDateTime::valid)
+        return utc;
     SYSTEMTIME utcTime;
     SYSTEMTIME localTime;
     TIME_ZONE_INFORMATION zone;
@@ -16,7 +17,8 @@ COleDateTime Utc2Local(COleDateTime utc) {
 }
 
 COleDateTime Local2Utc(COleDateTime local) {
-    if (local.GetStatus() != COleDateTime::valid) return local;
+    if (local.GetStatus() != COleDateTime::valid)
+        return local;
     TIME_ZONE_INFORMATION zone;
     GetTimeZoneInformation(&zone);
     long bias = zone.Bias;
@@ -41,28 +43,38 @@ COleDateTime Local2Utc(COleDateTime local) {
 }
 
 namespace {
-bool IsAlnum(WCHAR ch) { return QChar::isLetterOrNumber(ch); }
+bool IsAlnum(WCHAR ch) {
+    return QChar::isLetterOrNumber(ch);
+}
 }  // namespace
 
 bool IsValidEmailString(CString text) {
-    if (text.IsEmpty()) return true;
+    if (text.IsEmpty())
+        return true;
     const int at = text.Find(u'@');
-    if (at <= 0) return false;
+    if (at <= 0)
+        return false;
     const CString local = text.Left(at);
     const CString domain = text.Mid(at + 1);
-    if (domain.IsEmpty()) return false;
-    if (domain.Find(u'.') <= 0) return false;
+    if (domain.IsEmpty())
+        return false;
+    if (domain.Find(u'.') <= 0)
+        return false;
     for (const CString* part : {&local, &domain}) {
-        if (part->GetAt(0) == u'.' || part->GetAt(part->GetLength() - 1) == u'.') return false;
+        if (part->GetAt(0) == u'.' || part->GetAt(part->GetLength() - 1) == u'.')
+            return false;
     }
-    if (text.Find(u"..") >= 0) return false;
+    if (text.Find(u"..") >= 0)
+        return false;
     for (int i = 0; i < local.GetLength(); ++i) {
         const WCHAR ch = local.GetAt(i);
-        if (!IsAlnum(ch) && ch != u'.' && ch != u'-' && ch != u'_') return false;
+        if (!IsAlnum(ch) && ch != u'.' && ch != u'-' && ch != u'_')
+            return false;
     }
     for (int i = 0; i < domain.GetLength(); ++i) {
         const WCHAR ch = domain.GetAt(i);
-        if (!IsAlnum(ch) && ch != u'.' && ch != u'-') return false;
+        if (!IsAlnum(ch) && ch != u'.' && ch != u'-')
+            return false;
     }
     return true;
 }
@@ -72,28 +84,35 @@ constexpr char16_t kPhoneCharacters[] = u"0123456789PW#*+";
 
 bool IsPhoneCharacter(WCHAR upper) {
     for (const char16_t* p = kPhoneCharacters; *p; ++p) {
-        if (*p == upper) return true;
+        if (*p == upper)
+            return true;
     }
     return false;
 }
 
-WCHAR ToUpper(WCHAR ch) { return QChar::toUpper(ch); }
+WCHAR ToUpper(WCHAR ch) {
+    return QChar::toUpper(ch);
+}
 }  // namespace
 
 bool IsValidPhoneNumber(CString text) {
-    if (text.IsEmpty()) return false;
+    if (text.IsEmpty())
+        return false;
     for (int i = 0; i < text.GetLength(); ++i) {
-        if (!IsPhoneCharacter(ToUpper(text.GetAt(i)))) return false;
+        if (!IsPhoneCharacter(ToUpper(text.GetAt(i))))
+            return false;
     }
     return true;
 }
 
 CString GetValidPhoneNumber(CString text) {
-    if (text.IsEmpty()) return text;
+    if (text.IsEmpty())
+        return text;
     CString result;
     for (int i = 0; i < text.GetLength(); ++i) {
         const WCHAR upper = ToUpper(text.GetAt(i));
-        if (IsPhoneCharacter(upper)) result += upper;
+        if (IsPhoneCharacter(upper))
+            result += upper;
     }
     return result;
 }
@@ -114,13 +133,27 @@ CString GetCallerIdPath() {
 
 CString NewObjUid() {
     GUID guid;
-    if (CoCreateGuid(&guid) != S_OK) return CString();
+    if (CoCreateGuid(&guid) != S_OK)
+        return CString();
     WCHAR buffer[39] = {};
-    if (StringFromGUID2(guid, buffer, 39) == 0) return CString();
+    if (StringFromGUID2(guid, buffer, 39) == 0)
+        return CString();
     CString text(buffer);
     text.Remove(u'{');
     text.Remove(u'}');
     return text;
 }
 
-COleDateTime CurrentUtcTime() { return Local2Utc(COleDateTime::GetCurrentTime()); }
+COleDateTime CurrentUtcTime() {
+    return Local2Utc(COleDateTime::GetCurrentTime());
+}
+
+COleDateTime StatementClock::Stamp(const COleDateTime& time) {
+    if (time.GetStatus() == COleDateTime::valid)
+        return time;
+    if (!m_taken) {
+        m_now = CurrentUtcTime();
+        m_taken = true;
+    }
+    return m_now;
+}

@@ -19,3 +19,15 @@ ZPDATAMGR_EXPORT CString NewObjUid();
 // The current local time in whole seconds, converted to UTC: the stamp the
 // saves put on records whose own time is not valid.
 ZPDATAMGR_EXPORT COleDateTime CurrentUtcTime();
+
+// The stamp a statement writes for a record's time: the time itself when it is
+// valid, otherwise the current UTC time, taken once per statement and only when
+// a stamp needs it (reading the time-zone rules is not free).
+class ZPDATAMGR_EXPORT StatementClock {
+public:
+    COleDateTime Stamp(const COleDateTime& time);
+
+private:
+    bool m_taken = false;
+    COleDateTime m_now;
+};

@@ -81,7 +81,8 @@ public:
     explicit ScopedTimeZone(const char* zone) {
         const char* old = std::getenv("TZ");
         m_had = old != nullptr;
-        if (m_had) m_old = old;
+        if (m_had)
+            m_old = old;
         setenv("TZ", zone, 1);
         tzset();
     }
@@ -107,7 +108,7 @@ COleDateTime FromTm(const std::tm& t) {
 // daylight time: the conversions agree with the C library's own, and Local2Utc
 // undoes Utc2Local outside the skipped and the repeated hour.
 TEST(UtilitiesTest, TimeZoneConversionsAgreeWithTheCLibraryHourByHour) {
-    const char* zones[] = {"America/New_York", "Europe/Berlin",   "Australia/Sydney",
+    const char* zones[] = {"America/New_York", "Europe/Berlin",          "Australia/Sydney",
                            "Asia/Kolkata",     "EST5EDT,M3.2.0,M11.1.0", "UTC",
                            "Pacific/Auckland", "America/Sao_Paulo"};
     const std::time_t now = std::time(nullptr);
@@ -139,7 +140,8 @@ TEST(UtilitiesTest, TimeZoneConversionsAgreeWithTheCLibraryHourByHour) {
             const std::time_t later = t + 3600;
             localtime_r(&earlier, &before);
             localtime_r(&later, &after);
-            if (before.tm_isdst != local.tm_isdst || after.tm_isdst != local.tm_isdst) continue;
+            if (before.tm_isdst != local.tm_isdst || after.tm_isdst != local.tm_isdst)
+                continue;
             const COleDateTime back = Local2Utc(expectedLocal);
             if (back.m_dt != FromTm(utc).m_dt && ++mismatches <= 3) {
                 ADD_FAILURE() << zone << " Local2Utc(" << expectedLocal.Format().ToUtf8()
@@ -169,10 +171,12 @@ TEST(UtilitiesTest, DaylightRulesInTheWindowsForm) {
         COleDateTime secondSunday;
         ASSERT_TRUE(TransitionMoment(zone.DaylightDate, year, secondSunday));
         const COleDateTime firstSunday = secondSunday - COleDateTimeSpan(7, 0, 0, 0);
-        EXPECT_NEAR((Local2Utc(firstSunday + COleDateTimeSpan(0, 12, 0, 0)) - firstSunday)
-                        .GetTotalHours(), 17.0, 1e-6);
+        EXPECT_NEAR(
+            (Local2Utc(firstSunday + COleDateTimeSpan(0, 12, 0, 0)) - firstSunday).GetTotalHours(),
+            17.0, 1e-6);
         EXPECT_NEAR((Local2Utc(secondSunday + COleDateTimeSpan(0, 12, 0, 0)) - secondSunday)
-                        .GetTotalHours(), 16.0, 1e-6);
+                        .GetTotalHours(),
+                    16.0, 1e-6);
     }
     {
         ScopedTimeZone scoped("Australia/Sydney");
@@ -219,6 +223,22 @@ TEST(UtilitiesTest, InvalidAndNullTimesPassThroughUnchanged) {
     EXPECT_EQ(Utc2Local(nullTime).GetStatus(), COleDateTime::null);
     const COleDateTime invalid(2023, 2, 30, 0, 0, 0);
     EXPECT_EQ(Local2Utc(invalid).GetStatus(), COleDateTime::invalid);
+}
+
+TEST(UtilitiesTest, AStatementStampsInvalidTimesWithOneCurrentUtcTime) {
+    StatementClock clock;
+    const COleDateTime own(45000.25);
+    EXPECT_DOUBLE_EQ(clock.Stamp(own).m_dt, 45000.25);
+    COleDateTime nullTime;
+    nullTime.SetStatus(COleDateTime::null);
+    const COleDateTime before = CurrentUtcTime();
+    const COleDateTime first = clock.Stamp(nullTime);
+    const COleDateTime second = clock.Stamp(COleDateTime(2023, 2, 30, 0, 0, 0));
+    const COleDateTime after = CurrentUtcTime();
+    EXPECT_EQ(first.GetStatus(), COleDateTime::valid);
+    EXPECT_GE(first, before);
+    EXPECT_LE(first, after);
+    EXPECT_DOUBLE_EQ(second.m_dt, first.m_dt) << "taken once per statement";
 }
 
 class ManagerSlotTest : public StoreTest {};
