@@ -404,10 +404,10 @@ void CCalendars::SetOutlookId(int calendarId, CString outlookId) {
     // The identifier's apostrophes are doubled, so it is stored exactly as given.
     sql.Format(u"UPDATE Calendars SET outlook_id='%s' WHERE calendar_id=%d AND profile_id=%d",
                Text(SQLMaker::Escape(outlookId)), calendarId, m_nProfileId);
-    // The statement runs on a manager of its own: one held in m_pDBManager may
-    // belong to a save that is calling the host's progress handler right now.
-    PimsDBManager manager;
-    manager.GetDBControl()->execQuery(sql.ToQString());
+    const StoreOperation operation(m_pDBManager, m_nRunning);
+    manager_slot::Replace(m_pDBManager, new PimsDBManager());
+    Run(sql);
+    manager_slot::Release(m_pDBManager);
 }
 
 // ------------------------------------------------ trashing, deleting, logs

@@ -341,10 +341,10 @@ void CContacts::SetOutlookId(int nContactId, CString strOutlookId) {
     CString sql;
     sql.Format(u"UPDATE Contacts SET outlook_id='%s' WHERE contact_id=%d AND profile_id=%d",
                static_cast<LPCWSTR>(SQLMaker::Escape(strOutlookId)), nContactId, m_nProfileId);
-    // The statement runs on a manager of its own: one held in m_pDBManager may
-    // belong to a save that is calling the host's progress handler right now.
-    PimsDBManager manager;
-    RunOn(&manager, sql);
+    const StoreOperation operation(m_pDBManager, m_nRunning);
+    manager_slot::Replace(m_pDBManager, new PimsDBManager());
+    RunOn(m_pDBManager, sql);
+    manager_slot::Release(m_pDBManager);
 }
 
 int CContacts::WriteOutlookContactLog(int nPcId, CString strOutlookId, int nProfileId) {

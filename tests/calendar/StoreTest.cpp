@@ -473,6 +473,17 @@ TEST_F(CalendarStoreTest, SkippedKindAndProgress) {
     EXPECT_EQ(window.wParams.size(), 2u);
 }
 
+// Appends `count` schedule entries, each with a start, an alarm and a category.
+void AddAlarmedEntries(CCalendars& calendars, int count) {
+    for (int i = 0; i < count; ++i) {
+        CCalendar* item = calendars.AddNew();
+        item->calendar_type = 1;
+        item->start_time = COleDateTime(45000.5);
+        item->SetAlarmRunTime(5);
+        item->NewCategory(u"Work");
+    }
+}
+
 // A host that learns each new row id from the progress message and records its
 // Outlook identifier at once: the save goes on with its own manager.
 TEST_F(CalendarStoreTest, SetOutlookIdFromTheProgressHandler) {
@@ -483,13 +494,7 @@ TEST_F(CalendarStoreTest, SetOutlookIdFromTheProgressHandler) {
         id.Format(u"OL-%d", index);
         calendars.SetOutlookId(calendars.GetAt(index)->id, id);
     };
-    for (int i = 0; i < 3; ++i) {
-        CCalendar* item = calendars.AddNew();
-        item->calendar_type = 1;
-        item->start_time = COleDateTime(45000.5);
-        item->SetAlarmRunTime(5);
-        item->NewCategory(u"Work");
-    }
+    AddAlarmedEntries(calendars, 3);
     ASSERT_EQ(calendars.SaveToDB(2, false), 3);
     EXPECT_EQ(Count("CalendarAlarms"), 3);
     EXPECT_EQ(Count("CalendarCategories"), 3);
@@ -515,13 +520,7 @@ TEST_F(CalendarStoreTest, StoreOperationsFromTheProgressHandler) {
         ids.Add(id);
         EXPECT_EQ(calendars.TrashFromDB(0, ids, 2), 1);
     };
-    for (int i = 0; i < 3; ++i) {
-        CCalendar* item = calendars.AddNew();
-        item->calendar_type = 1;
-        item->start_time = COleDateTime(45000.5);
-        item->SetAlarmRunTime(5);
-        item->NewCategory(u"Work");
-    }
+    AddAlarmedEntries(calendars, 3);
     ASSERT_EQ(calendars.SaveToDB(2, false), 3);
     EXPECT_EQ(Count("Calendars", "is_deleted=1"), 3);
     EXPECT_EQ(Count("CalendarAlarms"), 3);
