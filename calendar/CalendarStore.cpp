@@ -160,7 +160,7 @@ long CCalendars::LoadRows(unsigned long type, SQLMaker& maker, const CString& sq
         SQLMaker tableMaker;
         const CString select = SelectQuery(subTable, tableMaker, CString());
         batch.Distribute(
-            tableMaker, select, u"calendar_id",
+            tableMaker, subTable.table, select, u"calendar_id",
             [&](int i, QList<QVariant>& row) { subTable.loadRow(tableMaker, row, loaded[i]); },
             [&](int i) { OpenSubTable(static_cast<int>(id), loaded[i]->id, loaded[i]); });
     }

@@ -146,7 +146,7 @@ long CContacts::LoadContacts(const CString& sql, SQLMaker& maker, PimsDBManager*
         SQLMaker tableMaker;
         const CString select = ContactRows::SelectQuery(*table, tableMaker, CString());
         batch.Distribute(
-            tableMaker, select, u"contact_id",
+            tableMaker, table->table, select, u"contact_id",
             [&](int i, Row& row) { table->addFromRow(tableMaker, row, *loaded[i]); },
             [&](int i) { ContactRows::Load(*table, m_pDBManager, loaded[i]->id, *loaded[i]); });
     }

@@ -94,7 +94,7 @@ public:
         SQLMaker detailMaker;
         const CString detailSelect = MakeSelectDetailQuery(detailMaker, CString());
         batch.Distribute(
-            detailMaker, detailSelect, u"message_id",
+            detailMaker, m_kind.detailTable, detailSelect, u"message_id",
             [&](int i, QList<QVariant>& row) { AddDetail(detailMaker, row, loaded[i]); },
             [&](int i) { OpenDetails(batch.ParentId(i), loaded[i]); });
         manager_slot::Release(m_owner.m_pDBManager);

@@ -19,6 +19,11 @@ COleDateTime Utc2Local(COleDateTime utc) {
 COleDateTime Local2Utc(COleDateTime local) {
     if (local.GetStatus() != COleDateTime::valid)
         return local;
+    // Whole seconds, as the framework's SYSTEMTIME round trip gives them: a time
+    // read back from the store (15 significant digits) may lie a hair before
+    // the second it names, and must not fall on the other side of a change.
+    local = COleDateTime(local.GetYear(), local.GetMonth(), local.GetDay(), local.GetHour(),
+                         local.GetMinute(), local.GetSecond());
     TIME_ZONE_INFORMATION zone;
     GetTimeZoneInformation(&zone);
     long bias = zone.Bias;
@@ -36,7 +41,6 @@ COleDateTime Local2Utc(COleDateTime local) {
             bias += inDaylight ? zone.DaylightBias : zone.StandardBias;
         }
     }
-    // Whole seconds, as the framework's SYSTEMTIME round trip gives them.
     COleDateTime shifted = local + COleDateTimeSpan(bias / 1440.0);
     return COleDateTime(shifted.GetYear(), shifted.GetMonth(), shifted.GetDay(), shifted.GetHour(),
                         shifted.GetMinute(), shifted.GetSecond());

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <locale.h>
 #include <string_view>
 
 #include "platform/AfxCore.h"
@@ -114,10 +115,33 @@ void CString::AppendFormat(LPCWSTR format, ...) {
     va_end(args);
 }
 
+namespace {
+
+// Formatted texts become statement texts and stored values, so numbers are
+// written the same way in every process: with the C locale's decimal point,
+// whatever LC_NUMERIC the host (or QCoreApplication, from LANG) has set.
+class CLocaleScope {
+public:
+    CLocaleScope() : m_previous(uselocale(CLocale())) {}
+    ~CLocaleScope() { uselocale(m_previous); }
+    CLocaleScope(const CLocaleScope&) = delete;
+    CLocaleScope& operator=(const CLocaleScope&) = delete;
+
+private:
+    static locale_t CLocale() {
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+        return c;
+    }
+    locale_t m_previous;
+};
+
+}  // namespace
+
 // Walks the format once. Each conversion is rebuilt as a narrow printf spec and
-// handed to snprintf, except %s (UTF-16 argument) and %c (UTF-16 unit), which
-// are padded here.
+// handed to snprintf in the C locale, except %s (UTF-16 argument) and %c
+// (UTF-16 unit), which are padded here.
 void CString::FormatV(LPCWSTR format, va_list args, bool append) {
+    const CLocaleScope cLocale;
     std::u16string out;
     const size_t n = static_cast<size_t>(WideLength(format));
     for (size_t i = 0; i < n; ++i) {

@@ -25,7 +25,7 @@ public:
     CString(const QString& text);                          // NOLINT
 
     operator LPCWSTR() const { return m_text.c_str(); }  // NOLINT
-    operator QString() const { return ToQString(); }      // NOLINT
+    operator QString() const { return ToQString(); }     // NOLINT
     QString ToQString() const;
     std::string ToUtf8() const;
     const std::u16string& Str() const { return m_text; }
@@ -48,7 +48,8 @@ public:
     void AppendChar(char16_t ch) { m_text.push_back(ch); }
 
     // printf-style formatting: %s takes LPCWSTR; %d %i %u %x %X %c %f %g %e %% and
-    // the width/precision/length forms behave as in printf.
+    // the width/precision/length forms behave as in printf in the C locale
+    // (a decimal point, whatever the process's LC_NUMERIC).
     void Format(LPCWSTR format, ...);
     void AppendFormat(LPCWSTR format, ...);
 

@@ -8,7 +8,9 @@ namespace {
 constexpr double kMinDate = -657434.0;  // 1 January 100
 constexpr double kMaxDate = 2958465.0;  // 31 December 9999, plus the day's fraction
 
-bool InRange(DATE value) { return value >= kMinDate && value < kMaxDate + 1.0; }
+bool InRange(DATE value) {
+    return value >= kMinDate && value < kMaxDate + 1.0;
+}
 
 struct Fields {
     int year, month, day, hour, minute, second, dayOfWeek, dayOfYear;
@@ -16,7 +18,8 @@ struct Fields {
 
 // Splits a date into its fields, rounded to the nearest second as the framework does.
 bool Split(const COleDateTime& date, Fields& f) {
-    if (date.m_status != COleDateTime::valid || !InRange(date.m_dt)) return false;
+    if (date.m_status != COleDateTime::valid || !InRange(date.m_dt))
+        return false;
     const double linear = ole_date::ToLinear(date.m_dt);
     const long long totalSeconds = std::llround(linear * 86400.0);
     long long days = totalSeconds / 86400;
@@ -39,13 +42,15 @@ bool Split(const COleDateTime& date, Fields& f) {
 namespace ole_date {
 
 double ToLinear(DATE value) {
-    if (value >= 0.0) return value;
+    if (value >= 0.0)
+        return value;
     const double whole = std::trunc(value);
     return whole - (value - whole);  // the fraction counts forwards from midnight
 }
 
 DATE FromLinear(double linear) {
-    if (linear >= 0.0) return linear;
+    if (linear >= 0.0)
+        return linear;
     const double day = std::floor(linear);
     const double time = linear - day;
     return day - time;
@@ -77,7 +82,8 @@ void CivilFromDays(long oleDays, int& year, int& month, int& day) {
 
 int DaysInMonth(int year, int month) {
     static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12) return 0;
+    if (month < 1 || month > 12)
+        return 0;
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     return month == 2 && leap ? 29 : kDays[month - 1];
 }
@@ -107,6 +113,7 @@ int COleDateTime::SetDateTime(int year, int month, int day, int hour, int minute
 }
 
 COleDateTime COleDateTime::GetCurrentTime() {
+    tzset();  // localtime_r need not re-read TZ, which the host may have changed
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -149,7 +156,8 @@ int COleDateTime::GetDayOfYear() const {
 
 CString COleDateTime::Format() const {
     Fields f{};
-    if (!Split(*this, f)) return CString();
+    if (!Split(*this, f))
+        return CString();
     CString text;
     text.Format(u"%04d-%02d-%02d %02d:%02d:%02d", f.year, f.month, f.day, f.hour, f.minute,
                 f.second);
@@ -159,7 +167,8 @@ CString COleDateTime::Format() const {
 COleDateTime COleDateTime::operator+(const COleDateTimeSpan& span) const {
     COleDateTime result(ole_date::FromLinear(ole_date::ToLinear(m_dt) + span.m_span));
     result.m_status = m_status;
-    if (result.m_status == valid && !InRange(result.m_dt)) result.m_status = invalid;
+    if (result.m_status == valid && !InRange(result.m_dt))
+        result.m_status = invalid;
     return result;
 }
 COleDateTime COleDateTime::operator-(const COleDateTimeSpan& span) const {
@@ -185,6 +194,7 @@ bool COleDateTime::operator<(const COleDateTime& other) const {
 }
 
 bool COleDateTimeNull::operator==(const COleDateTimeNull& other) const {
-    if (m_status == null && other.m_status == null) return true;
+    if (m_status == null && other.m_status == null)
+        return true;
     return m_status == valid && other.m_status == valid && m_dt == other.m_dt;
 }

@@ -51,6 +51,19 @@ CString ChildRowBatch::Query(const CString& childSelect, LPCWSTR key) const {
     return sql;
 }
 
+bool ChildRowBatch::HasOnlySingleColumnIndexes(LPCWSTR table) const {
+    if (m_db == nullptr)
+        return false;
+    CString sql;
+    sql.Format(
+        u"select count(*) from pragma_index_list(%s) as list "
+        u"where (select count(*) from pragma_index_info(list.name)) > 1",
+        static_cast<LPCWSTR>(SQLMaker::Quote(table)));
+    QList<QList<QVariant>> rows;
+    return m_db->execQuery(sql.ToQString(), rows) && rows.size() == 1 && !rows[0].isEmpty() &&
+           rows[0][0].toLongLong() == 0;
+}
+
 bool ChildRowBatch::Drop() {
     m_rows.clear();
     m_ranges.clear();

@@ -10,10 +10,15 @@
 //       (select <parent key> from (<the load's select>)) order by <key>, rowid
 //
 // A keyed select ("... where <key> = 17") returns one record's rows in rowid
-// order, whether it walks the single-column index on the key or scans the
-// table, so each record receives exactly the rows, in exactly the order, of
-// its own keyed select. Where that cannot be vouched for, the record gets its
-// rows through the keyed select after all (`loadOne`):
+// order when it walks a single-column index on the key or scans the table, so
+// each record then receives exactly the rows, in exactly the order, of its own
+// keyed select. An index of several columns (say on (contact_id, number), as
+// previous-generation files and other programs' stores may have) can make the
+// keyed select return its rows in that index's order instead. Where the order
+// cannot be vouched for, the record gets its rows through the keyed select
+// after all (`loadOne`):
+//   - the child table has an index of more than one column, as the store's
+//     own index list says: every record of the load;
 //   - the batched statement failed (a table missing from an old file, a table
 //     without rowids): every record of the load;
 //   - a selected key is not an integer, or equal keys are not adjacent: every
@@ -48,16 +53,17 @@ public:
     int ParentId(int index) const { return m_parents[index].id; }
     int ParentCount() const { return static_cast<int>(m_parents.size()); }
 
-    // Reads one child table, `childMaker` holding its select list and
+    // Reads the child table `table`, `childMaker` holding its select list and
     // `childSelect` its select without condition, then for every record in
     // the order noted calls apply(index, row) for each of its rows, in order,
     // or loadOne(index) where the rows have to come from the keyed select.
     template <class Apply, class LoadOne>
-    void Distribute(const SQLMaker& childMaker, const CString& childSelect, LPCWSTR key,
-                    Apply apply, LoadOne loadOne) {
+    void Distribute(const SQLMaker& childMaker, LPCWSTR table, const CString& childSelect,
+                    LPCWSTR key, Apply apply, LoadOne loadOne) {
         if (m_parents.empty())
             return;
-        const bool batched = Read(childMaker, childSelect, key);
+        const bool batched =
+            HasOnlySingleColumnIndexes(table) && Read(childMaker, childSelect, key);
         for (int i = 0; i < ParentCount(); ++i) {
             const Parent& parent = m_parents[i];
             if (!batched || !parent.exact) {
@@ -85,6 +91,8 @@ private:
         int count;
     };
 
+    // True when no index of `table` has more than one column (see above).
+    bool HasOnlySingleColumnIndexes(LPCWSTR table) const;
     // Runs the batched statement and indexes its rows by key; false when the
     // rows cannot stand for the records' keyed selects (see above).
     bool Read(const SQLMaker& childMaker, const CString& childSelect, LPCWSTR key);

@@ -4,6 +4,7 @@
 // per-item loaders give for the same store.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "calendar/Calendars.h"
+#include "rovurizadu/DBControl.h"
 #include "storage/Catalogue.h"
 #include "storage/PimsDBManager.h"
 #include "support/TestStore.h"
@@ -185,6 +187,63 @@ TEST_F(CalendarLoadEquivalence, EveryLoadGivesThePerItemRows) {
         if (item->id == 13) {
             // No start time: the relative alarm gets no time.
             EXPECT_NE(item->reminder.alarm_time.GetStatus(), COleDateTime::valid);
+        }
+    }
+}
+
+// Indexes of several columns on the sub-tables (another program's store, an
+// old file): the keyed selects return an item's rows in the index's order, so
+// another recurrence and alarm row win and categories come in another order;
+// every load gives what the keyed selects give.
+TEST_F(CalendarLoadEquivalence, IndexesOfSeveralColumnsGiveTheKeyedSelectsOrder) {
+    AddItem(11, 1, 1, 0, "45000.5");
+    AddItem(12, 1, 2, 0, "45001.5");
+    const char* rows[] = {
+        "insert into CalendarRecurrences(calendar_id, recurrence_type, recurrence_count, "
+        "recurrence_value) values (11, 2, 0, 546), (11, 1, 3, 2)",
+        "insert into CalendarAlarms(calendar_id, runtime, alarm_date) values (11, 5, NULL), "
+        "(11, 30, NULL), (11, 15, NULL), (12, 60, NULL), (12, 10, NULL)",
+        "insert into CalendarCategories(calendar_id, category_name) values (11, 'C'), "
+        "(11, 'A'), (11, 'B')",
+        "drop index idx_calendarrecurrences_calendar",
+        "drop index idx_calendaralarms_calendar",
+        "drop index idx_calendarcategories_calendar",
+        "create index recurrences_by_type on CalendarRecurrences(calendar_id, recurrence_type)",
+        "create index alarms_by_runtime on CalendarAlarms(calendar_id, runtime)",
+        "create index categories_by_name on CalendarCategories(calendar_id, category_name)",
+    };
+    for (const char* sql : rows) ASSERT_TRUE(Exec(QString::fromLatin1(sql)));
+    const QString oldFile = AppDataDir() + QStringLiteral("/old.db");
+    CloseStore();
+    ASSERT_TRUE(QFile::copy(StorePath(), oldFile));
+
+    const struct {
+        const char* name;
+        std::function<long(CCalendars&)> load;
+        bool legacy;
+    } cases[] = {
+        {"schedules", [](CCalendars& c) { return c.OpenFromDB(1, 1, 1); }, false},
+        {"todos", [](CCalendars& c) { return c.OpenFromDB(1, 2, 0); }, false},
+        {"changed", [](CCalendars& c) { return c.OpenFromDBWithLastSync(1, 1, 1.0); }, false},
+        {"legacy", [&](CCalendars& c) { return c.OpenFromLegacyDB(1, 1, 1, oldFile); }, true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        CCalendars loaded;
+        test.load(loaded);
+        ASSERT_EQ(loaded.GetCount(), 1);
+        CCalendars reference;
+        reference.m_pDBManager = test.legacy
+                                     ? new PimsDBManager(oldFile, DBControl::kLegacyConnection)
+                                     : new PimsDBManager();
+        EXPECT_GT(ExpectSameAsPerItem(loaded, reference), 1);
+        CCalendar* item = loaded.GetAt(0);
+        if (item->id == 11) {
+            // The index walks recurrence type 1 before 2: the weekly row wins.
+            ASSERT_NE(item->recurrence.GetRecurrenceData(), nullptr);
+            EXPECT_EQ(item->recurrence.GetRecurrenceData()->count, 0);
+            ASSERT_EQ(item->GetCategoryCount(), 3);
+            EXPECT_EQ(item->GetCategoryAt(0)->name, CString(u"A"));
         }
     }
 }

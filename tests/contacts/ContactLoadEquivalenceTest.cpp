@@ -4,12 +4,14 @@
 // loaders give for the same store.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QStringList>
 
 #include <algorithm>
 #include <functional>
 
 #include "contacts/Contacts.h"
+#include "rovurizadu/DBControl.h"
 #include "storage/PimsDBManager.h"
 #include "support/TestStore.h"
 
@@ -231,6 +233,64 @@ TEST_F(ContactLoadEquivalence, EveryLoadGivesThePerContactEntries) {
                             QStringLiteral("contact_id in (%1)").arg(idTexts.join(',')));
         }
         EXPECT_EQ(rows, stored);
+    }
+}
+
+// Another program's store, or an old file, with indexes of several columns
+// on the sub-tables: a keyed select then returns a contact's rows in the
+// index's order, and every load gives that order too.
+TEST_F(ContactLoadEquivalence, IndexesOfSeveralColumnsGiveTheKeyedSelectsOrder) {
+    const int a = AddContact(1, "A", 0, 40000);
+    const int b = AddContact(1, "B", 0, 40010);
+    for (const char* tag : {"333", "111", "222"}) {
+        AddRows(a, QString::fromLatin1(tag));
+        AddRows(b, QStringLiteral("b") + QString::fromLatin1(tag));
+    }
+    const struct {
+        const char* table;
+        const char* column;
+    } indexes[] = {{"ContactNumbers", "number"},         {"ContactEmails", "email_address"},
+                   {"ContactUrls", "url_address"},       {"ContactAddresses", "street"},
+                   {"ContactNicknames", "nickname"},     {"ContactMessengers", "messenger_address"},
+                   {"ContactOrganizations", "org_name"}, {"ContactEvents", "custom_subtype"},
+                   {"ContactComments", "comment"}};
+    for (const auto& index : indexes) {
+        const QString table = QString::fromLatin1(index.table);
+        ASSERT_TRUE(Exec(QStringLiteral("drop index idx_%1_contact").arg(table.toLower())));
+        ASSERT_TRUE(Exec(QStringLiteral("create index %1_by_value on %1(contact_id, %2)")
+                             .arg(table, QString::fromLatin1(index.column))));
+    }
+    const QList<QList<QVariant>> keyed =
+        Query(QStringLiteral("select number from ContactNumbers where contact_id = %1").arg(a));
+    ASSERT_EQ(keyed.size(), 3);
+    ASSERT_EQ(keyed[0][0].toString(), QStringLiteral("111")) << "the keyed select walks the index";
+
+    const QString oldFile = AppDataDir() + QStringLiteral("/old.db");
+    CloseStore();
+    ASSERT_TRUE(QFile::copy(StorePath(), oldFile));
+    const struct {
+        const char* name;
+        std::function<long(CContacts&)> load;
+        bool legacy;
+    } cases[] = {
+        {"all", [](CContacts& c) { return c.OpenFromDB(1, 1); }, false},
+        {"live", [](CContacts& c) { return c.OpenFromDB(1, 0); }, false},
+        {"changed", [](CContacts& c) { return c.OpenFromDBWithLastSync(1, 1.0); }, false},
+        {"legacy", [&](CContacts& c) { return c.OpenFromLegacyDB(1, 1, oldFile); }, true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        CContacts loaded;
+        ASSERT_EQ(test.load(loaded), 2);
+        CContacts reference;
+        reference.m_pDBManager = test.legacy
+                                     ? new PimsDBManager(oldFile, DBControl::kLegacyConnection)
+                                     : new PimsDBManager();
+        EXPECT_EQ(ExpectSameAsPerContact(loaded, reference), 2 * 3 * 9);
+        const CContact* first = loaded.GetAt(0)->id == a ? loaded.GetAt(0) : loaded.GetAt(1);
+        ASSERT_EQ(first->GetTelephoneCount(), 3);
+        EXPECT_EQ(first->GetTelephone(0)->GetNumber(), CString(u"111"));
+        EXPECT_EQ(first->GetTelephone(2)->GetNumber(), CString(u"333"));
     }
 }
 

@@ -119,6 +119,33 @@ TYPED_TEST(MessageLoadEquivalence, LoadGivesThePerMessageDetails) {
     EXPECT_EQ(Side::DetailCount(loaded.GetAt(2)), 0);
 }
 
+// An index of several columns on the detail table makes the keyed select
+// return a message's details in the index's order; the load gives that order.
+TYPED_TEST(MessageLoadEquivalence, IndexOfSeveralColumnsGivesTheKeyedSelectsOrder) {
+    using Side = TypeParam;
+    this->AddMessage(1, Side::kType, 1);
+    this->AddMessage(2, Side::kType, 1);
+    for (const char* text : {"'333'", "'111'", "'222'"}) {
+        this->AddDetail(0, 1, text, "1");
+        this->AddDetail(0, 2, text, "2");
+    }
+    const QString table = Side::DetailTable();
+    ASSERT_TRUE(this->Exec(QStringLiteral("drop index idx_%1_message").arg(table.toLower())));
+    ASSERT_TRUE(this->Exec(QStringLiteral("create index by_value on %1(message_id, %2)")
+                               .arg(table, Side::DetailTextColumn())));
+    typename Side::Collection loaded;
+    ASSERT_EQ(loaded.OpenFromDB(1), 2);
+    typename Side::Collection reference;
+    reference.m_pDBManager = new PimsDBManager();
+    for (int i = 0; i < loaded.GetCount(); ++i) {
+        typename Side::Record* expected = reference.AddNew();
+        EXPECT_EQ(Side::OpenDetails(reference, i + 1, expected), 3);
+        EXPECT_EQ(DetailLines<Side>(loaded.GetAt(i)), DetailLines<Side>(expected));
+        ASSERT_EQ(Side::DetailCount(loaded.GetAt(i)), 3);
+        EXPECT_EQ(Side::DetailText(loaded.GetAt(i), 0), CString(u"111"));
+    }
+}
+
 TYPED_TEST(MessageLoadEquivalence, MissingDetailTableLeavesMessagesWithoutDetails) {
     using Side = TypeParam;
     this->AddMessage(1, Side::kType, 1);

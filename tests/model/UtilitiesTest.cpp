@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include <cstdlib>
+#include <string>
 #include <ctime>
 
 #include "model/Collection.h"
@@ -150,6 +151,111 @@ TEST(UtilitiesTest, TimeZoneConversionsAgreeWithTheCLibraryHourByHour) {
             }
         }
         EXPECT_EQ(mismatches, 0) << zone;
+    }
+}
+
+// The local wall-clock time `local` names: the UTC moment the C library maps to
+// it, the daylight one where the hour is repeated (D <= local < S counts the
+// repeated hour as daylight time); false for a time the clocks skip.
+bool UtcForWallClock(const std::tm& local, std::time_t& utc) {
+    std::tm probe = local;
+    const std::time_t guess = timegm(&probe);  // the wall clock read as UTC
+    bool found = false;
+    for (std::time_t t = guess - 16 * 3600; t <= guess + 16 * 3600; t += 60) {
+        std::tm back{};
+        localtime_r(&t, &back);
+        if (back.tm_year == local.tm_year && back.tm_mon == local.tm_mon &&
+            back.tm_mday == local.tm_mday && back.tm_hour == local.tm_hour &&
+            back.tm_min == local.tm_min) {
+            if (!found || back.tm_isdst > 0)
+                utc = t + local.tm_sec;
+            if (back.tm_isdst > 0)
+                return true;
+            found = true;
+        }
+    }
+    return found;
+}
+
+// Every quarter of an hour from an hour before to an hour after each change of
+// the clocks this year and next, north and south of the equator: Local2Utc
+// gives the moment the C library gives (daylight time for the repeated hour,
+// standard time from the moment daylight time ends), and Utc2Local undoes it.
+TEST(UtilitiesTest, ConversionsAroundEveryChangeOfTheClocks) {
+    const char* zones[] = {"America/New_York", "EST5EDT,M3.2.0,M11.1.0", "Europe/Berlin",
+                           "Australia/Sydney", "Pacific/Auckland",       "America/Santiago"};
+    const std::time_t now = std::time(nullptr);
+    for (const char* zone : zones) {
+        ScopedTimeZone scoped(zone);
+        int checked = 0;
+        for (std::time_t t = now - 400 * 86400; t < now + 400 * 86400; t += 3600) {
+            std::tm a{};
+            std::tm b{};
+            const std::time_t next = t + 3600;
+            localtime_r(&t, &a);
+            localtime_r(&next, &b);
+            if (a.tm_gmtoff == b.tm_gmtoff)
+                continue;
+            // A change lies in (t, t + 1h]: walk the wall clock around it.
+            std::tm wall{};
+            const std::time_t change = next - next % 3600;
+            localtime_r(&change, &wall);
+            std::tm start = wall;
+            start.tm_hour -= 2;
+            start.tm_isdst = 0;
+            const std::time_t startKey = timegm(&start);
+            for (int quarter = 0; quarter <= 16; ++quarter) {
+                const std::time_t key = startKey + quarter * 900;
+                std::tm local{};
+                gmtime_r(&key, &local);
+                std::time_t utc = 0;
+                if (!UtcForWallClock(local, utc))
+                    continue;  // skipped by the clocks
+                std::tm utcFields{};
+                gmtime_r(&utc, &utcFields);
+                const COleDateTime expected = FromTm(utcFields);
+                // As built, and as read back from the store's 15 significant digits.
+                const double exact = FromTm(local).m_dt;
+                const double stored = std::stod(QString::number(exact, 'g', 15).toStdString());
+                for (const double value : {exact, stored}) {
+                    EXPECT_EQ(Local2Utc(COleDateTime(value)).Format(), expected.Format())
+                        << zone << ": Local2Utc(" << FromTm(local).Format().ToUtf8() << ") from "
+                        << QString::number(value, 'g', 17).toStdString();
+                }
+                std::tm localBack{};
+                localtime_r(&utc, &localBack);
+                EXPECT_EQ(Utc2Local(expected).Format(), FromTm(localBack).Format())
+                    << zone << ": Utc2Local(" << expected.Format().ToUtf8() << ")";
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 40) << zone << " has changes of the clocks each year";
+    }
+}
+
+// A host that changes TZ without calling tzset() gets stamps and conversions
+// in the new zone from the first call on.
+TEST(UtilitiesTest, TheCurrentTimeFollowsTzWithoutTzset) {
+    ScopedTimeZone scoped("UTC");
+    (void)COleDateTime::GetCurrentTime();
+    (void)CurrentUtcTime();
+    const std::time_t before = std::time(nullptr);
+    setenv("TZ", "Asia/Tokyo", 1);  // no tzset()
+    const COleDateTime local = COleDateTime::GetCurrentTime();
+    const COleDateTime utc = CurrentUtcTime();
+    setenv("TZ", "America/Los_Angeles", 1);
+    const COleDateTime pacificUtc = CurrentUtcTime();
+    const std::time_t after = std::time(nullptr);
+    std::tm utcBefore{};
+    std::tm utcAfter{};
+    gmtime_r(&before, &utcBefore);
+    gmtime_r(&after, &utcAfter);
+    const double lowUtc = FromTm(utcBefore).m_dt - 1.0 / 86400;
+    const double highUtc = FromTm(utcAfter).m_dt + 1.0 / 86400;
+    EXPECT_NEAR((local - utc).GetTotalHours(), 9.0, 1e-3) << "Tokyo is UTC+9";
+    for (const COleDateTime& stamp : {utc, pacificUtc}) {
+        EXPECT_GE(stamp.m_dt, lowUtc);
+        EXPECT_LE(stamp.m_dt, highUtc);
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include <ZPDataMgr.h>
 
+#include "support/CommaLocale.h"
 #include "support/TestStore.h"
 
 namespace {
@@ -33,9 +34,10 @@ protected:
         env.insert("XDG_DATA_HOME", AppDataDir());
         return env;
     }
-    ToolRun Zpdata(const QStringList& args) const {
+    ToolRun Zpdata(const QStringList& args) const { return Zpdata(args, Environment()); }
+    ToolRun Zpdata(const QStringList& args, const QProcessEnvironment& env) const {
         QProcess process;
-        process.setProcessEnvironment(Environment());
+        process.setProcessEnvironment(env);
         process.start(QStringLiteral(ZPDATA_EXECUTABLE), args);
         EXPECT_TRUE(process.waitForFinished(120000)) << args.join(' ').toStdString();
         ToolRun run;
@@ -129,6 +131,23 @@ TEST_F(ZpdataTest, DemoFillsAProfileOnceAndListingsMatchTheLibrary) {
     EXPECT_EQ(again.status, 0);
     EXPECT_TRUE(again.err.contains("already holds records"));
     EXPECT_EQ(Count("Contacts"), before);
+}
+
+// The tool is a Qt program: QCoreApplication takes LC_NUMERIC from LANG.
+TEST_F(ZpdataTest, DemoAndListingsWorkUnderACommaDecimalLocale) {
+    QProcessEnvironment env = CommaLocaleEnvironment();
+    ASSERT_FALSE(env.isEmpty()) << "no comma-decimal locale (Debian package locales)";
+    env.insert("XDG_DATA_HOME", AppDataDir());
+    const ToolRun demo = Zpdata({"demo", "--profile", "2"}, env);
+    ASSERT_EQ(demo.status, 0) << demo.err.toStdString();
+    CContacts contacts;
+    EXPECT_EQ(contacts.OpenFromDB(2, 0), 12);
+    CCalendars items;
+    EXPECT_GT(items.OpenFromDB(2, 1, 0), 0);
+    const ToolRun since =
+        Zpdata({"contacts", "--profile", "2", "--since", "2000-01-01", "--json"}, env);
+    ASSERT_EQ(since.status, 0) << since.err.toStdString();
+    EXPECT_EQ(since.Json().size(), 12);
 }
 
 TEST_F(ZpdataTest, ListingsFollowTrashAndSinceOptions) {
