@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Afx.h"
+#include "platform/PrivateFiles.h"
 #include "rovurizadu/DBControl.h"
 #include "storage/Catalogue.h"
 #include "storage/PimsDBManager.h"

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/PrivateFiles.h"
+
 namespace {
 
 thread_local DWORD t_lastError = 0;
@@ -75,11 +77,16 @@ std::time_t YearStartUtc(int year) {
 
 }  // namespace
 
-void SetLastError(DWORD error) { t_lastError = error; }
-DWORD GetLastError() { return t_lastError; }
+void SetLastError(DWORD error) {
+    t_lastError = error;
+}
+DWORD GetLastError() {
+    return t_lastError;
+}
 
 DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info) {
-    if (info == nullptr) return TIME_ZONE_ID_INVALID;
+    if (info == nullptr)
+        return TIME_ZONE_ID_INVALID;
     *info = TIME_ZONE_INFORMATION();
     tzset();  // the host or a test may have changed TZ since the last call
 
@@ -117,7 +124,8 @@ DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info) {
             const std::time_t moment = FindTransition(t, next);
             std::tm local{};
             localtime_r(&moment, &local);
-            if (local.tm_year + 1900 != year) continue;
+            if (local.tm_year + 1900 != year)
+                continue;
             if (!here.daylight && !foundToDaylight) {
                 toDaylight = moment;
                 foundToDaylight = true;
@@ -131,7 +139,8 @@ DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* info) {
     info->Bias = static_cast<LONG>(-standardOffset / 60);
     CopyName(info->StandardName, tzname[0]);
     CopyName(info->DaylightName, tzname[1]);
-    if (!haveDaylight || !foundToDaylight || !foundToStandard) return TIME_ZONE_ID_UNKNOWN;
+    if (!haveDaylight || !foundToDaylight || !foundToStandard)
+        return TIME_ZONE_ID_UNKNOWN;
 
     info->DaylightBias = static_cast<LONG>(-(daylightOffset - standardOffset) / 60);
     info->StandardBias = 0;
@@ -149,13 +158,15 @@ bool TransitionMoment(const SYSTEMTIME& rule, int year, COleDateTime& moment) {
     const long first = ole_date::DaysFromCivil(year, rule.wMonth, 1);
     const int firstWeekday = static_cast<int>(((first % 7) + 7 + 6) % 7);  // 0 = Sunday
     int day = 1 + (rule.wDayOfWeek - firstWeekday + 7) % 7 + (rule.wDay - 1) * 7;
-    if (day > ole_date::DaysInMonth(year, rule.wMonth)) day -= 7;
+    if (day > ole_date::DaysInMonth(year, rule.wMonth))
+        day -= 7;
     moment = COleDateTime(year, rule.wMonth, day, rule.wHour, rule.wMinute, rule.wSecond);
     return moment.GetStatus() == COleDateTime::valid;
 }
 
 bool SystemTimeFromOleDate(const COleDateTime& date, SYSTEMTIME& time) {
-    if (date.GetStatus() != COleDateTime::valid || date.GetYear() < 0) return false;
+    if (date.GetStatus() != COleDateTime::valid || date.GetYear() < 0)
+        return false;
     time.wYear = static_cast<WORD>(date.GetYear());
     time.wMonth = static_cast<WORD>(date.GetMonth());
     time.wDay = static_cast<WORD>(date.GetDay());
@@ -168,8 +179,7 @@ bool SystemTimeFromOleDate(const COleDateTime& date, SYSTEMTIME& time) {
 }
 
 COleDateTime OleDateFromSystemTime(const SYSTEMTIME& time) {
-    return COleDateTime(time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute,
-                        time.wSecond);
+    return COleDateTime(time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond);
 }
 
 BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* utc,
@@ -203,9 +213,10 @@ BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* zone, const SY
             WholeSeconds(daylightStart) + 60LL * (zone->Bias + zone->StandardBias);
         const long long standardStartUtc =
             WholeSeconds(standardStart) + 60LL * (zone->Bias + zone->DaylightBias);
-        const bool inDaylight = daylightStartUtc <= standardStartUtc
-                                    ? (utcSeconds >= daylightStartUtc && utcSeconds < standardStartUtc)
-                                    : (utcSeconds >= daylightStartUtc || utcSeconds < standardStartUtc);
+        const bool inDaylight =
+            daylightStartUtc <= standardStartUtc
+                ? (utcSeconds >= daylightStartUtc && utcSeconds < standardStartUtc)
+                : (utcSeconds >= daylightStartUtc || utcSeconds < standardStartUtc);
         bias += inDaylight ? zone->DaylightBias : zone->StandardBias;
     }
     const COleDateTime localTime = utcTime - COleDateTimeSpan(bias / 1440.0);
@@ -217,17 +228,24 @@ BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* zone, const SY
 }
 
 BOOL SHGetSpecialFolderPathW(CWnd*, LPWSTR path, int folder, BOOL create) {
-    if (path == nullptr) return FALSE;
+    if (path == nullptr)
+        return FALSE;
     path[0] = 0;
-    if (folder != CSIDL_LOCAL_APPDATA) return FALSE;
+    if (folder != CSIDL_LOCAL_APPDATA)
+        return FALSE;
+    // A relative XDG_DATA_HOME is ignored, as the XDG base-directory rules say:
+    // the store must not move with the current directory.
     QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (base.isEmpty()) {
+    if (base.isEmpty() || !base.startsWith(QLatin1Char('/'))) {
         const QString home = qEnvironmentVariable("HOME");
-        if (home.isEmpty()) return FALSE;
+        if (home.isEmpty())
+            return FALSE;
         base = home + QStringLiteral("/.local/share");
     }
-    if (base.size() >= 1024) return FALSE;
-    if (create) QDir().mkpath(base);
+    if (base.size() >= 1024)
+        return FALSE;
+    if (create)
+        private_files::MakeFolders(base);
     const std::u16string text = base.toStdU16String();
     std::memcpy(path, text.data(), text.size() * sizeof(char16_t));
     path[text.size()] = 0;
@@ -235,7 +253,8 @@ BOOL SHGetSpecialFolderPathW(CWnd*, LPWSTR path, int folder, BOOL create) {
 }
 
 HRESULT CoCreateGuid(GUID* guid) {
-    if (guid == nullptr) return -1;
+    if (guid == nullptr)
+        return -1;
     const QUuid uuid = QUuid::createUuid();
     guid->Data1 = uuid.data1;
     guid->Data2 = uuid.data2;
@@ -245,7 +264,8 @@ HRESULT CoCreateGuid(GUID* guid) {
 }
 
 int StringFromGUID2(const GUID& guid, LPWSTR buffer, int size) {
-    if (buffer == nullptr || size < 39) return 0;
+    if (buffer == nullptr || size < 39)
+        return 0;
     char text[40];
     std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
                   guid.Data1, guid.Data2, guid.Data3, guid.Data4[0], guid.Data4[1], guid.Data4[2],

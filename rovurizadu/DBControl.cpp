@@ -12,6 +12,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/PrivateFiles.h"
+
 const QString DBControl::kLegacyConnection = QStringLiteral("LegacyDB_Contact_Calendar_Import");
 
 namespace {
@@ -263,13 +265,14 @@ bool DBControl::openNew(const QString& path, const QString& connectionName) {
         // An import reads the old file as it is: never create or change it.
         if (!file.exists() || !file.isFile())
             return false;
-    } else if (!file.absoluteDir().exists() && !QDir().mkpath(file.absolutePath())) {
+    } else if (!private_files::MakeFolders(file.absolutePath())) {
         m_lastError = QStringLiteral("cannot create the folder %1").arg(file.absolutePath());
         return false;
     } else if (file.exists() && !file.isFile()) {
         return false;
     }
 
+    const bool created = !legacy && !file.exists();
     m_connection = UniqueConnectionName(connectionName);
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
     if (legacy)
@@ -293,6 +296,8 @@ bool DBControl::openNew(const QString& path, const QString& connectionName) {
         readOnly = true;
     }
     m_path = path;
+    if (created)
+        private_files::MakeOwnerOnly(path);  // before the log files, which take its mode
     if (!readOnly) {
         // Write-ahead logging lets readers and one writer work at once; NORMAL
         // sync is durable across process crashes. A read-only store keeps its mode.

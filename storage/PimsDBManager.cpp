@@ -1,8 +1,15 @@
 #include "storage/PimsDBManager.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "platform/AfxCore.h"
+#include "platform/PrivateFiles.h"
 #include "platform/WinApi.h"
 #include "rovurizadu/DBControl.h"
 
@@ -27,7 +34,9 @@ QString PimsDBManager::SchemaScriptPath() {
     return folder.isEmpty() ? QString() : folder + QStringLiteral("/create_table.sql");
 }
 
-PimsDBManager::PimsDBManager() : m_pDBControl(new DBControl) { Open(); }
+PimsDBManager::PimsDBManager() : m_pDBControl(new DBControl) {
+    Open();
+}
 
 PimsDBManager::PimsDBManager(QString path, QString connectionName)
     : m_pDBControl(nullptr), m_strPath(std::move(path)) {
@@ -40,36 +49,118 @@ PimsDBManager::~PimsDBManager() {
     delete m_pDBControl;
 }
 
+namespace {
+
+// An exclusive lock on a folder, held while the store in it is created.
+class FolderLock {
+public:
+    explicit FolderLock(const QString& folder)
+        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (m_fd < 0)
+            return;
+        int result;
+        do {
+            result = ::flock(m_fd, LOCK_EX);
+        } while (result != 0 && errno == EINTR);
+        m_held = result == 0;
+    }
+    ~FolderLock() {
+        if (m_fd >= 0)
+            ::close(m_fd);  // lets go of the lock
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool held() const { return m_held; }
+
+private:
+    int m_fd;
+    bool m_held = false;
+};
+
+}  // namespace
+
+// A store that exists and is not empty is opened as it is. Otherwise it is
+// created under an exclusive lock on its folder, held until the schema
+// script has run through: a second process that finds the file missing or
+// still empty waits for the lock and then opens the finished store. An empty
+// file found while holding the lock was left by a process killed while it
+// created the store (nothing was written to it) and is created afresh.
 bool PimsDBManager::Open() {
+    m_lastError.clear();
     // Without a known folder there is no place for the store: fail rather than
     // put it at the root of the file system.
     const QString storePath = StorePath();
-    if (storePath.isEmpty()) return false;
-    if (!m_pDBControl->openDB(storePath, QString())) return false;
-    if (s_bTablesCreated) return true;
+    if (storePath.isEmpty())
+        return false;
+    const QFileInfo store(storePath);
+    if (store.exists() && store.size() > 0) {
+        if (!m_pDBControl->openDB(storePath, QString()))
+            return false;
+        if (s_bTablesCreated)
+            return true;
+        return RunSchemaScript(SchemaScriptPath());
+    }
+    if (!private_files::MakeFolders(store.absolutePath())) {
+        m_lastError = QStringLiteral("cannot create the folder %1").arg(store.absolutePath());
+        return false;
+    }
+    const FolderLock lock(store.absolutePath());
+    if (!lock.held()) {
+        m_lastError = QStringLiteral("cannot lock the folder %1").arg(store.absolutePath());
+        return false;
+    }
+    const QFileInfo now(storePath);
+    if (now.isFile() && now.size() == 0)
+        QFile::remove(storePath);
+    if (!m_pDBControl->openDB(storePath, QString()))
+        return false;
     return RunSchemaScript(SchemaScriptPath());
+}
+
+QString PimsDBManager::LastError() const {
+    return m_lastError.isEmpty() ? m_pDBControl->lastError() : m_lastError;
 }
 
 bool PimsDBManager::OpenNamed(const QString& connectionName) {
     return m_pDBControl->openDB(m_strPath, connectionName);
 }
 
-void PimsDBManager::Close() { m_pDBControl->closeDB(); }
+void PimsDBManager::Close() {
+    m_pDBControl->closeDB();
+}
 
 // The script is UTF-8 with a byte-order mark, which is skipped unread. Each
 // statement is everything after the previous ';' up to and including its own
 // ';', taken one character per byte; a ';' inside a literal or a comment ends
 // the statement there too. Text after the last ';' is not a statement.
 bool PimsDBManager::RunSchemaScript(const QString& scriptPath) {
+    // Every statement of the script runs on the store: one that another user
+    // can change is never run.
+    if (private_files::WritableByOthers(scriptPath)) {
+        m_lastError = QStringLiteral(
+                          "the schema script %1 can be changed by other users; it is "
+                          "not run (chmod go-w, owned by you)")
+                          .arg(scriptPath);
+        return false;
+    }
     QFile script(scriptPath);
-    if (!script.open(QIODevice::ReadOnly)) return false;
+    if (!script.open(QIODevice::ReadOnly)) {
+        m_lastError = QStringLiteral("cannot read the schema script %1: %2")
+                          .arg(scriptPath, script.errorString());
+        return false;
+    }
     const QByteArray bytes = script.readAll();
     qsizetype start = 3;
     while (start < bytes.size()) {
         const qsizetype end = bytes.indexOf(';', start);
-        if (end < 0) break;
+        if (end < 0)
+            break;
         const QString statement = QString::fromLatin1(bytes.constData() + start, end - start + 1);
-        if (!m_pDBControl->execQuery(statement)) return false;
+        if (!m_pDBControl->execQuery(statement)) {
+            m_lastError = QStringLiteral("the schema script %1 did not run through: %2")
+                              .arg(scriptPath, m_pDBControl->lastError());
+            return false;
+        }
         start = end + 1;
     }
     s_bTablesCreated = true;

@@ -1,8 +1,10 @@
 // PimsDBManager: opens a store and hands out its database component.
 //
 // The default constructor opens the ordinary store "<local app data>/ZP/DIDAZARE.db"
-// and, the first time in the process, runs the schema script
-// "<local app data>/create_table.sql" statement by statement. The two-argument
+// and, the first time in the process and whenever it creates the store, runs
+// the schema script "<local app data>/create_table.sql" statement by statement
+// (never a script that other users can change). A store it creates, and its
+// folders, are its owner's alone (0600, 0700). The two-argument
 // constructor opens a previous-generation store at a given path under a
 // connection name and runs no script. Destroying the manager closes the store.
 #pragma once
@@ -28,6 +30,9 @@ public:
     bool OpenNamed(const QString& connectionName);
     void Close();
     DBControl* GetDBControl() { return m_pDBControl; }
+    // Why the last Open failed, in words for a person: the manager's own
+    // reason (folder, lock, schema script) or else the component's error.
+    QString LastError() const;
 
     // Set once the schema script has run through completely in this process.
     static bool s_bTablesCreated;
@@ -42,4 +47,5 @@ private:
 
     DBControl* m_pDBControl;
     QString m_strPath;
+    QString m_lastError;
 };

@@ -74,6 +74,16 @@ TEST(UtilitiesTest, FoldersFollowTheApplicationDataFolder) {
     GetAppDataDir(folder);
     EXPECT_EQ(folder, u"/srv/data/");
     EXPECT_EQ(GetCallerIdPath(), u"/srv/data/Norvane/Quillbox/CallerId");
+    // A relative XDG_DATA_HOME is ignored: the folder must not follow the
+    // current directory.
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", "/home/ann");
+    for (const char* relative : {"data", "./data", "../x"}) {
+        qputenv("XDG_DATA_HOME", relative);
+        GetAppDataDir(folder);
+        EXPECT_EQ(folder.ToUtf8(), "/home/ann/.local/share/") << relative;
+    }
+    qputenv("HOME", oldHome);
     qputenv("XDG_DATA_HOME", old);
 }
 

@@ -1,5 +1,6 @@
-// A store file that is not a store: random bytes, an empty file, a text file
-// and a store cut short at several points. Every operation of every store
+// A store file that is not a store: random bytes, a text file and a store cut
+// short at several points (an empty file is a creation that did not finish:
+// see FirstOpenTest). Every operation of every store
 // returns its failure result, nothing crashes, and the file keeps every byte;
 // the zpdata tool says what is wrong in one line.
 #include <gtest/gtest.h>
@@ -54,7 +55,6 @@ struct BadFile {
 
 const BadFile kBadFiles[] = {
     {"random_bytes", [](const QString&) { return RandomBytes(); }},
-    {"empty", [](const QString&) { return QByteArray(); }},
     {"text", [](const QString&) { return TextFile(); }},
     {"store_cut_to_50_bytes", Truncated(0.0, 50)},
     {"store_cut_to_one_page", Truncated(0.0, 4096)},

@@ -41,12 +41,16 @@ void StoreTest::SetUp() {
     m_hadXdg = qEnvironmentVariableIsSet("XDG_DATA_HOME");
     m_oldXdg = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", m_dir->path().toUtf8());
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZPDATAMGR_SCHEMA_FILE),
-                            m_dir->path() + QStringLiteral("/create_table.sql")));
+    const QString script = m_dir->path() + QStringLiteral("/create_table.sql");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZPDATAMGR_SCHEMA_FILE), script));
+    // Whatever the checkout's modes: a script others may change is not run.
+    ASSERT_TRUE(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner));
     PimsDBManager::s_bTablesCreated = false;
 }
 
-void StoreTest::CloseStore() { DBControl::closeIdleConnections(); }
+void StoreTest::CloseStore() {
+    DBControl::closeIdleConnections();
+}
 
 void StoreTest::TearDown() {
     CloseStore();
@@ -59,15 +63,20 @@ void StoreTest::TearDown() {
     m_dir.reset();
 }
 
-QString StoreTest::AppDataDir() const { return m_dir->path(); }
-QString StoreTest::StorePath() const { return m_dir->path() + QStringLiteral("/ZP/DIDAZARE.db"); }
+QString StoreTest::AppDataDir() const {
+    return m_dir->path();
+}
+QString StoreTest::StorePath() const {
+    return m_dir->path() + QStringLiteral("/ZP/DIDAZARE.db");
+}
 
 bool StoreTest::Exec(const QString& sql) const {
     return WithDatabase(StorePath(), [&](QSqlDatabase& db) {
         QSqlQuery query(db);
         const bool ok = query.exec(sql);
-        if (!ok) ADD_FAILURE() << "SQL failed: " << sql.toStdString() << ": "
-                               << query.lastError().text().toStdString();
+        if (!ok)
+            ADD_FAILURE() << "SQL failed: " << sql.toStdString() << ": "
+                          << query.lastError().text().toStdString();
         return ok;
     });
 }
@@ -98,7 +107,8 @@ QVariant StoreTest::Scalar(const QString& sql) const {
 
 long long StoreTest::Count(const QString& table, const QString& where) const {
     QString sql = QStringLiteral("select count(*) from ") + table;
-    if (!where.isEmpty()) sql += QStringLiteral(" where ") + where;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" where ") + where;
     return Scalar(sql).toLongLong();
 }
 

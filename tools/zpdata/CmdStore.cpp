@@ -19,13 +19,30 @@ void EnsureSchemaScript() {
             QStringLiteral("the application-data folder is unknown (set HOME or XDG_DATA_HOME)"));
     if (QFileInfo::exists(target))
         return;
-    QDir().mkpath(QFileInfo(target).absolutePath());
+    private_files::MakeFolders(QFileInfo(target).absolutePath());
     QFile source(QStringLiteral(":/schema/create_table.sql"));
     QFile out(target);
-    if (!source.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) ||
+    if (!source.open(QIODevice::ReadOnly) ||
+        !out.open(QIODevice::WriteOnly | QIODevice::NewOnly, private_files::kOwnerOnly) ||
         out.write(source.readAll()) < 0)
         throw Failure(QStringLiteral("cannot write the schema script %1").arg(target));
 }
+// The store holds a person's data: say so when other users can read or
+// change it (a store made by an earlier release, or copied with other modes).
+void WarnWhenOthersCanReach(const QString& store) {
+    const bool readable = private_files::ReadableByOthers(store);
+    const bool writable = private_files::WritableByOthers(store);
+    if (!readable && !writable)
+        return;
+    const QString what = readable && writable ? QStringLiteral("read and changed")
+                         : readable           ? QStringLiteral("read")
+                                              : QStringLiteral("changed");
+    PrintErr(QStringLiteral("warning: the store %1 can be %2 by other users (mode %3); "
+                            "`chmod 600 %1` makes it yours alone\n")
+                 .arg(store, what)
+                 .arg(private_files::ModeOf(store), 4, 8, QLatin1Char('0')));
+}
+
 }  // namespace
 
 void RequireStore() {
@@ -33,14 +50,12 @@ void RequireStore() {
     PimsDBManager manager;
     if (!manager.GetDBControl()->isOpen()) {
         const QString path = PimsDBManager::StorePath();
-        const QString why = manager.GetDBControl()->lastError();
+        const QString why = manager.LastError();
         throw Failure(QStringLiteral("cannot open the store %1%2")
                           .arg(path, why.isEmpty() ? QString() : QStringLiteral(": ") + why));
     }
     if (!PimsDBManager::s_bTablesCreated)
-        throw Failure(
-            QStringLiteral("the schema script %1 did not run through on the store: %2")
-                .arg(PimsDBManager::SchemaScriptPath(), manager.GetDBControl()->lastError()));
+        throw Failure(manager.LastError());
 }
 
 int Init(const QStringList& args) {
@@ -62,6 +77,7 @@ int Info(const QStringList& args) {
     if (!cli.Parse(args))
         return kOk;
     RequireStore();
+    WarnWhenOthersCanReach(PimsDBManager::StorePath());
     PimsDBManager manager;
     DBControl* db = manager.GetDBControl();
     QList<QList<QVariant>> tables;

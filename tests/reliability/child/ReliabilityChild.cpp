@@ -9,9 +9,12 @@
 //                                                    ROUNDS saves of COUNT contacts
 //   reliability_child operations PROFILE             loads and saves of every kind,
 //                                                    as an unprivileged user when run as root
+//   reliability_child open                           opens the store (creating it when
+//                                                    missing) and loads profile 1's contacts
 //
 // Reports: "saved INDEX" after each record's progress message, "result R"
-// after each save, "<operation> R" in the operations mode.
+// after each save, "<operation> R" in the operations mode, "open yes" or
+// "open no: WHY" and then "load R" in the open mode.
 #include <ZPDataMgr.h>
 
 #include <QCoreApplication>
@@ -135,6 +138,17 @@ int main(int argc, char** argv) {
     }
     if (mode == "operations" && argc == 3)
         return Operations(Number(argv, 2));
-    std::fprintf(stderr, "usage: reliability_child contacts|calendar|rounds|operations ...\n");
+    if (mode == "open" && argc == 2) {
+        {
+            PimsDBManager manager;
+            const bool open = manager.GetDBControl()->isOpen() && PimsDBManager::s_bTablesCreated;
+            Report(open ? std::string("open yes")
+                        : "open no: " + manager.LastError().toStdString());
+        }
+        CContacts contacts;
+        Report("load " + std::to_string(contacts.OpenFromDB(1, 1)));
+        return 0;
+    }
+    std::fprintf(stderr, "usage: reliability_child contacts|calendar|rounds|operations|open ...\n");
     return 2;
 }
