@@ -86,7 +86,7 @@ bool CTimeZoneInfo::operator==(const CTimeZoneInfo& other) const {
 }
 
 bool CCalendar::operator==(const CCalendar& other) const {
-    if (calendar_type == 2 && priority != other.priority)
+    if (calendar_type == calendar_kind::kTodo && priority != other.priority)
         return false;
     return item_class == other.item_class && summary == other.summary &&
            description == other.description && location == other.location && status == other.status;
@@ -100,29 +100,29 @@ void CCalendar::CopyRecurrence(CRecurrence& target, const CRecurrence& source) {
     }
     const COleDateTime end = data->end;
     switch (data->type) {
-        case 1:
+        case recurrence_kind::kDaily:
             target.SetDaily(data->interval, data->count, &end);
             break;
-        case 2:
+        case recurrence_kind::kWeekly:
             target.SetWeekly(data->interval, data->count, &end,
                              &static_cast<const WeeklyData*>(data)->week_days);
             break;
-        case 3: {
+        case recurrence_kind::kMonthlyByPos: {
             const auto* p = static_cast<const MonthlyByPosData*>(data);
             target.SetMonthlyByPos(p->interval, p->positions, p->week_days, p->count, &end);
             break;
         }
-        case 4: {
+        case recurrence_kind::kMonthlyByDay: {
             const auto* p = static_cast<const MonthlyByDayData*>(data);
             target.SetMonthlyByDay(p->interval, p->month_days, p->count, &end);
             break;
         }
-        case 5: {
+        case recurrence_kind::kYearlyByMonth: {
             const auto* p = static_cast<const YearlyByMonthData*>(data);
             target.SetYearlyByMonth(p->interval, p->months, p->month_days, p->count, &end);
             break;
         }
-        case 6: {
+        case recurrence_kind::kYearlyByDay: {
             const auto* p = static_cast<const YearlyByDayData*>(data);
             if (!p->year_days.IsEmpty()) {
                 target.SetYearlyByDay(p->interval, p->year_days, p->count, &end);
@@ -306,19 +306,19 @@ void CCalendar::GetRepeat(KESTREL_IDS::Repeat& repeat, int& interval, COleDateTi
     }
     interval = data->interval;
     until = data->end;
-    // Pattern kinds 3 (monthly by position) and 5 (yearly by month) have no
-    // simple repeat choice: the caller's value stays.
+    // Monthly-by-position and yearly-by-month patterns have no simple repeat
+    // choice: the caller's value stays.
     switch (data->type) {
-        case 1:
+        case recurrence_kind::kDaily:
             repeat = KESTREL_IDS::REPEAT_DAILY;
             break;
-        case 2:
+        case recurrence_kind::kWeekly:
             repeat = KESTREL_IDS::REPEAT_WEEKLY;
             break;
-        case 4:
+        case recurrence_kind::kMonthlyByDay:
             repeat = KESTREL_IDS::REPEAT_MONTHLY;
             break;
-        case 6:
+        case recurrence_kind::kYearlyByDay:
             repeat = KESTREL_IDS::REPEAT_YEARLY;
             break;
         default:

@@ -102,6 +102,13 @@ public:
     int expect = 0;
 };
 
+// The kinds of calendar item, as calendar_type holds them.
+namespace calendar_kind {
+constexpr BYTE kSchedule = 1;
+constexpr BYTE kTodo = 2;
+constexpr BYTE kMemo = 3;
+}  // namespace calendar_kind
+
 class ZPDATAMGR_EXPORT CCalendar : public CVObject {
 public:
     CCalendar() = default;

@@ -168,34 +168,34 @@ int ConvertRecurrenceValue_Calendar2DB(CCalendar* item) {
     if (data == nullptr)
         return 0;
     switch (data->type) {
-        case 1:
+        case recurrence_kind::kDaily:
             return data->interval;
-        case 2:
+        case recurrence_kind::kWeekly:
             return WeekBits(static_cast<const WeeklyData*>(data)->week_days) |
                    Shifted(data->interval, 8);
-        case 3: {
+        case recurrence_kind::kMonthlyByPos: {
             const auto* p = static_cast<const MonthlyByPosData*>(data);
             return WeekBits(p->week_days) | PositionBits(p->positions) | Shifted(p->interval, 10);
         }
-        case 4: {
+        case recurrence_kind::kMonthlyByDay: {
             const auto* p = static_cast<const MonthlyByDayData*>(data);
             return FirstOr(p->month_days, 0) | Shifted(p->interval, 8);
         }
-        case 5: {
+        case recurrence_kind::kYearlyByMonth: {
             const auto* p = static_cast<const YearlyByMonthData*>(data);
             // Without days the day of the local start is packed; an item without a
             // valid start has no such day (-1 would set every bit), so it packs day 1
             // as any other day outside 1 to 31 does.
-            int value = InRangeOr(p->month_days.IsEmpty() ? Utc2Local(item->start_time).GetDay()
-                                                          : p->month_days[0],
-                                  1, 31, 1);
+            int value = InRangeOr(
+                p->month_days.IsEmpty() ? Utc2Local(item->start_time).GetDay() : p->month_days[0],
+                1, 31, 1);
             if (!p->months.IsEmpty())
                 value |= InRangeOr(p->months[0], 1, 12, 1) << 8;
             if (p->interval >= 0)
                 value |= Shifted(p->interval, 16);
             return value;
         }
-        case 6: {
+        case recurrence_kind::kYearlyByDay: {
             const auto* p = static_cast<const YearlyByDayData*>(data);
             int value = WeekBits(p->week_days) | PositionBits(p->positions);
             if (!p->months.IsEmpty())
@@ -216,29 +216,29 @@ void ConvertRecurrenceValue_DB2Calendar(CCalendar* item, int type, int value, in
     const COleDateTime* until = end.GetStatus() == COleDateTime::valid ? &end : nullptr;
     CRecurrence& recurrence = item->recurrence;
     const int yearlyInterval = (value >> 16) & 0xFFFF;
-    switch (type) {
-        case 1:
+    switch (ConvertRecurrenceType_DB2Calendar(type)) {
+        case recurrence_kind::kDaily:
             recurrence.SetDaily(value, count, until);
             break;
-        case 2: {
+        case recurrence_kind::kWeekly: {
             const RecurrenceList days = WeekDaysOf(value);
             recurrence.SetWeekly((value >> 8) & 0xFF, count, until, &days);
             break;
         }
-        case 3:
+        case recurrence_kind::kMonthlyByDay:
             recurrence.SetMonthlyByDay((value >> 8) & 0xFF, One(InRangeOr(value & 0xFF, 1, 31, 1)),
                                        count, until);
             break;
-        case 4:
+        case recurrence_kind::kMonthlyByPos:
             recurrence.SetMonthlyByPos((value >> 10) & 0x1F, One(PositionOf(value)),
                                        WeekDaysOf(value), count, until);
             break;
-        case 5:
+        case recurrence_kind::kYearlyByMonth:
             recurrence.SetYearlyByMonth(yearlyInterval == 0 ? 1 : yearlyInterval,
                                         One(InRangeOr((value >> 8) & 0xFF, 1, 12, 1)),
                                         One(InRangeOr(value & 0xFF, 1, 31, 1)), count, until);
             break;
-        case 6:
+        case recurrence_kind::kYearlyByDay:
             recurrence.SetYearlyByDay_Outlook(yearlyInterval == 0 ? 1 : yearlyInterval,
                                               One(InRangeOr((value >> 10) & 0x1F, 1, 12, 1)),
                                               One(PositionOf(value)), WeekDaysOf(value), count,

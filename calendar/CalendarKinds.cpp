@@ -203,11 +203,11 @@ constexpr SubTableId kScheduleSubTables[] = {SubTableId::Recurrence, SubTableId:
 constexpr SubTableId kTodoSubTables[] = {SubTableId::Alarm};
 
 const CalendarKind kKinds[] = {
-    {1, &columns::CalendarSchedule, SpanOf(kScheduleRead), SpanOf(kScheduleInsert),
-     SpanOf(kScheduleSubTables), tables::OutlookCalendarLog},
-    {2, &columns::CalendarTodo, SpanOf(kTodoRead), SpanOf(kTodoInsert), SpanOf(kTodoSubTables),
-     tables::OutlookTodoLog},
-    {3, &columns::CalendarMemo, SpanOf(kMemoRead), SpanOf(kMemoInsert),
+    {calendar_kind::kSchedule, &columns::CalendarSchedule, SpanOf(kScheduleRead),
+     SpanOf(kScheduleInsert), SpanOf(kScheduleSubTables), tables::OutlookCalendarLog},
+    {calendar_kind::kTodo, &columns::CalendarTodo, SpanOf(kTodoRead), SpanOf(kTodoInsert),
+     SpanOf(kTodoSubTables), tables::OutlookTodoLog},
+    {calendar_kind::kMemo, &columns::CalendarMemo, SpanOf(kMemoRead), SpanOf(kMemoInsert),
      Span<SubTableId>{nullptr, 0}, tables::OutlookMemoLog},
 };
 

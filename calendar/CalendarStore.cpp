@@ -4,12 +4,14 @@
 
 #include "calendar/CalendarConversions.h"
 #include "calendar/CalendarKinds.h"
+#include "model/SavePass.h"
 #include "model/Utilities.h"
 #include "rovurizadu/DBControl.h"
 #include "storage/ChildRowBatch.h"
 #include "storage/PimsDBManager.h"
 #include "storage/RecordTransaction.h"
 #include "storage/SQLMaker.h"
+#include "storage/Statements.h"
 
 using namespace calendar_store;
 
@@ -17,22 +19,11 @@ int CCalendars::s_bCancel = 0;
 
 namespace {
 
-constexpr BYTE kSchedule = 1;
-constexpr BYTE kTodo = 2;
-constexpr BYTE kMemo = 3;
+using calendar_kind::kMemo;
+using calendar_kind::kSchedule;
+using calendar_kind::kTodo;
 
-QList<QList<QVariant>> Rows(PimsDBManager* manager, const CString& sql) {
-    QList<QList<QVariant>> rows;
-    manager->GetDBControl()->execQuery(sql.ToQString(), rows);
-    return rows;
-}
-
-// Runs an insert; the new row's id, or a value below 0 on failure.
-int InsertRow(PimsDBManager* manager, const CString& sql) {
-    int id = -1;
-    manager->GetDBControl()->execQuery(sql.ToQString(), id);
-    return id;
-}
+using statements::Rows;
 
 // A date of an UPDATE: "%.15g", or "0" when it is not valid.
 CString TimeText(const COleDateTime& value) {
@@ -63,7 +54,7 @@ CCalendars::~CCalendars() {
 }
 
 bool CCalendars::Run(const CString& sql) {
-    return manager_slot::Ensure(m_pDBManager)->GetDBControl()->execQuery(sql.ToQString());
+    return statements::Run(manager_slot::Ensure(m_pDBManager), sql);
 }
 
 // ---------------------------------------------------------------- loading
@@ -73,19 +64,11 @@ CString CCalendars::SelectAll(unsigned long type, SQLMaker& maker) {
 }
 
 CString CCalendars::SelectLive(unsigned long type, SQLMaker& maker) {
-    CString sql;
-    sql.Format(u"%s AND is_deleted = '0'", Text(SelectAll(type, maker)));
-    return sql;
+    return statements::LiveOnly(SelectAll(type, maker));
 }
 
 CString CCalendars::SelectChanged(unsigned long type, SQLMaker& maker, double lastSync) {
-    const CString all = SelectAll(type, maker);
-    // A last sync of 0.0 means none yet: every row of the profile.
-    if (lastSync == 0.0)
-        return all;
-    CString sql;
-    sql.Format(u"%s AND (created_time > %f OR modified_time > %f)", Text(all), lastSync, lastSync);
-    return sql;
+    return statements::ChangedSince(SelectAll(type, maker), lastSync);
 }
 
 CString CCalendars::MakeSelectQuery_Schedule(SQLMaker& maker) {
@@ -168,50 +151,44 @@ long CCalendars::LoadRows(unsigned long type, SQLMaker& maker, const CString& sq
 }
 
 long CCalendars::OpenFromDB(int profileId, unsigned long calendarType, int includeDeleted) {
-    const StoreOperation operation(m_pDBManager, m_nRunning);
     m_nProfileId = profileId;
     if (FindKind(calendarType) == nullptr)
         return -1;
     SQLMaker maker;
     const CString sql =
         includeDeleted == 1 ? SelectAll(calendarType, maker) : SelectLive(calendarType, maker);
-    manager_slot::Replace(m_pDBManager, new PimsDBManager());
-    long appended = 0;
-    LoadRows(calendarType, maker, sql, appended);
-    manager_slot::Release(m_pDBManager);
-    return appended;
+    return Load(calendarType, maker, sql, new PimsDBManager()).appended;
 }
 
 long CCalendars::OpenFromDBWithLastSync(int profileId, unsigned long calendarType,
                                         double lastSync) {
-    const StoreOperation operation(m_pDBManager, m_nRunning);
     m_nProfileId = profileId;
     if (FindKind(calendarType) == nullptr)
         return -1;
     SQLMaker maker;
     const CString sql = SelectChanged(calendarType, maker, lastSync);
-    manager_slot::Replace(m_pDBManager, new PimsDBManager());
-    long appended = 0;
-    const long rows = LoadRows(calendarType, maker, sql, appended);
-    manager_slot::Release(m_pDBManager);
-    return rows;
+    return Load(calendarType, maker, sql, new PimsDBManager()).selected;
 }
 
 long CCalendars::OpenFromLegacyDB(int profileId, unsigned long calendarType, int includeDeleted,
                                   QString path) {
-    const StoreOperation operation(m_pDBManager, m_nRunning);
     m_nProfileId = profileId;
     if (calendarType != kSchedule)
         return -1;
     SQLMaker maker;
     const CString sql = includeDeleted == 1 ? MakeSelectQuery_Schedule(maker)
                                             : MakeSelectQueryWithoutDeleteItem_Schedule(maker);
-    manager_slot::Replace(
-        m_pDBManager, new PimsDBManager(path, QStringLiteral("LegacyDB_Contact_Calendar_Import")));
-    long appended = 0;
-    LoadRows(calendarType, maker, sql, appended);
-    manager_slot::Release(m_pDBManager);
-    return appended;
+    return Load(calendarType, maker, sql, new PimsDBManager(path, DBControl::kLegacyConnection))
+        .appended;
+}
+
+CCalendars::Loaded CCalendars::Load(unsigned long type, SQLMaker& maker, const CString& sql,
+                                    PimsDBManager* manager) {
+    return RunOnOwnManager(m_pDBManager, &m_nRunning, manager, [&] {
+        Loaded loaded;
+        loaded.selected = LoadRows(type, maker, sql, loaded.appended);
+        return loaded;
+    });
 }
 
 long CCalendars::OpenSubTable(int id, int calendarId, CCalendar* item) {
@@ -276,7 +253,7 @@ int CCalendars::SaveSubTable(int id, long calendarId, CCalendar* item) {
         .inserts(static_cast<int>(calendarId), item, statements);
     PimsDBManager* manager = manager_slot::Ensure(m_pDBManager);
     for (const CString& sql : statements) {
-        if (InsertRow(manager, sql) < 0)
+        if (statements::Insert(manager, sql) < 0)
             return 0;
     }
     return 1;
@@ -296,44 +273,28 @@ int CCalendars::SaveToDB_Attendee(long calendarId, CCalendar* item) {
 }
 
 long CCalendars::SaveToDB(int profileId, bool writeOutlookLog) {
-    const StoreOperation operation(m_pDBManager, m_nRunning);
-    s_bCancel = 0;
-    if (GetCount() == 0)
-        return 0;
-    m_nProfileId = profileId;
-    PimsDBManager* manager = manager_slot::Ensure(m_pDBManager);
-    long saved = 0;
-    for (int i = 0; i < GetCount() && s_bCancel != 1; ++i) {
-        CCalendar* item = GetAt(i);
-        const CString sql = MakeInsertQuery(item);
-        if (sql.IsEmpty())
-            continue;  // an item of no known kind is skipped
+    if (GetCount() != 0)
+        m_nProfileId = profileId;
+    return RunSavePass(
+        {m_pDBManager, &m_nRunning, &s_bCancel, m_pParentWnd, m_nMessage},
+        [this] { return GetCount(); },
+        [&](int i, PimsDBManager* manager) { return SaveItem(GetAt(i), manager, writeOutlookLog); },
+        // An item of no known kind has no insert: it is skipped.
+        [this](int i) { return KindForInsert(GetAt(i)->calendar_type) == nullptr; });
+}
 
-        // The item's rows are one transaction, committed before its progress
-        // message, so an interrupted save leaves whole items only.
-        RecordTransaction transaction(manager);
-        const int id = InsertRow(manager, sql);
-        if (id < 0) {
-            transaction.Commit();
-            return -1;
-        }
-        ++saved;
-        item->id = id;
-        if (SaveToDB_Recurrence(id, item) == 0 || SaveToDB_Alarm(id, item) == 0 ||
-            SaveToDB_Category(id, item) == 0) {
-            transaction.Commit();
-            return -1;
-        }
-        const CalendarKind* kind = FindKind(item->calendar_type);
-        if (writeOutlookLog && kind != nullptr) {
-            WriteOutlookLog(kind->outlookLog, id, item->outlook_id, m_nProfileId);
-        }
-        if (!transaction.Commit())
-            return -1;
-        SendProgress(m_pParentWnd, m_nMessage, i);
-    }
-    manager_slot::Release(m_pDBManager);
-    return s_bCancel == 1 ? -2 : saved;
+bool CCalendars::SaveItem(CCalendar* item, PimsDBManager* manager, bool writeOutlookLog) {
+    const int id = statements::Insert(manager, MakeInsertQuery(item));
+    if (id < 0)
+        return false;
+    item->id = id;
+    if (SaveToDB_Recurrence(id, item) == 0 || SaveToDB_Alarm(id, item) == 0 ||
+        SaveToDB_Category(id, item) == 0)
+        return false;
+    const CalendarKind* kind = FindKind(item->calendar_type);
+    if (writeOutlookLog && kind != nullptr)
+        WriteOutlookLog(kind->outlookLog, id, item->outlook_id, m_nProfileId);
+    return true;
 }
 
 CString CCalendars::MakeModifyQuery_Calendar(CCalendar* item, int profileId, bool withoutHoliday) {

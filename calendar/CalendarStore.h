@@ -112,8 +112,17 @@ private:
     // Runs a kind's select on the held manager and appends the items of that
     // kind with their sub-table rows; returns the number of rows the select gave.
     long LoadRows(unsigned long type, SQLMaker& maker, const CString& sql, long& appended);
+    // LoadRows on `manager` (owned from here on), as one store operation.
+    struct Loaded {
+        long selected = 0;  // rows the select gave
+        long appended = 0;  // items of the kind appended
+    };
+    Loaded Load(unsigned long type, SQLMaker& maker, const CString& sql, PimsDBManager* manager);
     long OpenSubTable(int id, int calendarId, CCalendar* item);
     int SaveSubTable(int id, long calendarId, CCalendar* item);
+    // Writes one item's rows (main row, sub-tables, Outlook log); false when
+    // a row could not be written.
+    bool SaveItem(CCalendar* item, PimsDBManager* manager, bool writeOutlookLog);
     int DeleteSubTable(LPCWSTR table, long calendarId);
     int WriteOutlookLog(LPCWSTR table, int pcId, const CString& outlookId, int profileId);
     // Runs `format` (one %s for the id, one %d for the profile) for every

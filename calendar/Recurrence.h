@@ -22,6 +22,16 @@
 
 using RecurrenceList = CArray<int, int const&>;
 
+// The pattern kinds, as RecurrenceData::type holds them (the table above).
+namespace recurrence_kind {
+constexpr int kDaily = 1;
+constexpr int kWeekly = 2;
+constexpr int kMonthlyByPos = 3;
+constexpr int kMonthlyByDay = 4;
+constexpr int kYearlyByMonth = 5;
+constexpr int kYearlyByDay = 6;
+}  // namespace recurrence_kind
+
 class ZPDATAMGR_EXPORT RecurrenceData {
 public:
     RecurrenceData(const RecurrenceData&) = default;
@@ -67,7 +77,7 @@ public:
 
 private:
     friend class CRecurrence;
-    DailyData() : RecurrenceData(1) {}
+    DailyData() : RecurrenceData(recurrence_kind::kDaily) {}
     ~DailyData() override = default;
     void DeleteThis() override { delete this; }
 };
@@ -84,7 +94,7 @@ public:
 
 private:
     friend class CRecurrence;
-    WeeklyData() : RecurrenceData(2) {}
+    WeeklyData() : RecurrenceData(recurrence_kind::kWeekly) {}
     ~WeeklyData() override = default;
     void DeleteThis() override { delete this; }
 };
@@ -102,7 +112,7 @@ public:
 
 private:
     friend class CRecurrence;
-    MonthlyByPosData() : RecurrenceData(3) {}
+    MonthlyByPosData() : RecurrenceData(recurrence_kind::kMonthlyByPos) {}
     ~MonthlyByPosData() override = default;
     void DeleteThis() override { delete this; }
 };
@@ -119,7 +129,7 @@ public:
 
 private:
     friend class CRecurrence;
-    MonthlyByDayData() : RecurrenceData(4) {}
+    MonthlyByDayData() : RecurrenceData(recurrence_kind::kMonthlyByDay) {}
     ~MonthlyByDayData() override = default;
     void DeleteThis() override { delete this; }
 };
@@ -138,7 +148,7 @@ public:
 
 private:
     friend class CRecurrence;
-    YearlyByMonthData() : RecurrenceData(5) {}
+    YearlyByMonthData() : RecurrenceData(recurrence_kind::kYearlyByMonth) {}
     ~YearlyByMonthData() override = default;
     void DeleteThis() override { delete this; }
 };
@@ -159,7 +169,7 @@ public:
 
 private:
     friend class CRecurrence;
-    YearlyByDayData() : RecurrenceData(6) {}
+    YearlyByDayData() : RecurrenceData(recurrence_kind::kYearlyByDay) {}
     ~YearlyByDayData() override = default;
     void DeleteThis() override { delete this; }
 };

@@ -65,7 +65,7 @@ long CContactGroups::SaveToDB(int nProfileId, bool /*bUnused*/) {
             manager.GetDBControl()->execQuery(sql.ToQString(), id);
         }
         if (id < 0)
-            return -1;
+            return save_result::kFailed;
         group->id = id;
     }
     return GetCount();
@@ -109,7 +109,7 @@ long CContactGroupPairs::SaveToDB() {
         int id = -1;
         manager.GetDBControl()->execQuery(MakeInsertQuery(GetAt(i)).ToQString(), id);
         if (id < 0)
-            return -1;
+            return save_result::kFailed;
     }
     return count;
 }

@@ -8,19 +8,18 @@
 #include <vector>
 
 #include "contacts/ContactTables.h"
+#include "model/SavePass.h"
 #include "model/Utilities.h"
 #include "rovurizadu/DBControl.h"
 #include "storage/ChildRowBatch.h"
 #include "storage/PimsDBManager.h"
-#include "storage/RecordTransaction.h"
+#include "storage/Statements.h"
 
 int CContacts::s_bCancel = 0;
 
 namespace {
 using Row = QList<QVariant>;
 namespace tbl = contact_tables;
-
-const QString kLegacyConnection = QStringLiteral("LegacyDB_Contact_Calendar_Import");
 
 CString IdText(int id) {
     CString text;
@@ -54,10 +53,6 @@ void ReadContactRow(SQLMaker& m, Row& r, CContact& c, bool lastSyncColumns) {
     c.xmodified_time = m.GetDate(r, u"xmodified_time");
 }
 
-void RunOn(PimsDBManager* manager, const CString& sql) {
-    manager->GetDBControl()->execQuery(sql.ToQString());
-}
-
 // The default-number update, through `manager` or, without one, a manager
 // opened for this statement alone.
 void UpdateDefaultNumber(PimsDBManager* manager, int nProfileId, int nContactId, int nNumberId) {
@@ -69,7 +64,7 @@ void UpdateDefaultNumber(PimsDBManager* manager, int nProfileId, int nContactId,
     CString sql;
     sql.Format(u"UPDATE Contacts SET default_number_id=%d WHERE contact_id=%d AND profile_id=%d",
                nNumberId, nContactId, nProfileId);
-    RunOn(manager, sql);
+    (void)statements::Run(manager, sql);  // SetDefaultNumber reports nothing
 }
 }  // namespace
 
@@ -102,21 +97,13 @@ CString CContacts::MakeSelectQuery(SQLMaker& maker) {
 
 CString CContacts::MakeSelectQueryWithoutDeleteItem(SQLMaker& maker) {
     maker.AddColumns(columns::Contacts);
-    const CString keyed = maker.MakeSelectQuery(tables::Contacts, u"profile_id", m_nProfileId);
-    CString sql;
-    sql.Format(u"%s AND is_deleted = '0'", static_cast<LPCWSTR>(keyed));
-    return sql;
+    return statements::LiveOnly(
+        maker.MakeSelectQuery(tables::Contacts, u"profile_id", m_nProfileId));
 }
 
 CString CContacts::MakeSelectQueryWithLastSync(SQLMaker& maker, double dLastSync) {
-    const CString keyed = maker.MakeSelectQuery(tables::Contacts, u"profile_id", m_nProfileId);
-    // A profile never synced (time 0.0) has every contact to offer.
-    if (dLastSync == 0.0)
-        return keyed;
-    CString sql;
-    sql.Format(u"%s AND (created_time > %f OR modified_time > %f)", static_cast<LPCWSTR>(keyed),
-               dLastSync, dLastSync);
-    return sql;
+    return statements::ChangedSince(
+        maker.MakeSelectQuery(tables::Contacts, u"profile_id", m_nProfileId), dLastSync);
 }
 
 QString CContacts::GetCString2QString(CString str) {
@@ -125,10 +112,12 @@ QString CContacts::GetCString2QString(CString str) {
 
 long CContacts::LoadContacts(const CString& sql, SQLMaker& maker, PimsDBManager* manager,
                              bool lastSyncColumns) {
-    const StoreOperation operation(m_pDBManager, m_nRunning);
-    manager_slot::Replace(m_pDBManager, manager);
-    QList<Row> rows;
-    m_pDBManager->GetDBControl()->execQuery(GetCString2QString(sql), rows);
+    return RunOnOwnManager(m_pDBManager, &m_nRunning, manager,
+                           [&] { return LoadOnHeldManager(sql, maker, lastSyncColumns); });
+}
+
+long CContacts::LoadOnHeldManager(const CString& sql, SQLMaker& maker, bool lastSyncColumns) {
+    QList<Row> rows = statements::Rows(m_pDBManager, sql);
     ChildRowBatch batch(m_pDBManager->GetDBControl(), sql, u"contact_id");
     std::vector<CContact*> loaded;
     loaded.reserve(static_cast<std::size_t>(rows.size()));
@@ -150,7 +139,6 @@ long CContacts::LoadContacts(const CString& sql, SQLMaker& maker, PimsDBManager*
             [&](int i, Row& row) { table->addFromRow(tableMaker, row, *loaded[i]); },
             [&](int i) { ContactRows::Load(*table, m_pDBManager, loaded[i]->id, *loaded[i]); });
     }
-    manager_slot::Release(m_pDBManager);
     return count;
 }
 
@@ -176,7 +164,8 @@ long CContacts::OpenFromLegacyDB(int nProfileId, int nMode, QString strPath) {
     SQLMaker maker;
     const CString sql =
         nMode == 1 ? MakeSelectQuery(maker) : MakeSelectQueryWithoutDeleteItem(maker);
-    return LoadContacts(sql, maker, new PimsDBManager(strPath, kLegacyConnection), false);
+    return LoadContacts(sql, maker, new PimsDBManager(strPath, DBControl::kLegacyConnection),
+                        false);
 }
 
 long CContacts::OpenFromDB_Number(int nContactId, CContact* pContact) {
@@ -239,39 +228,22 @@ CString CContacts::MakeSelectCommentQuery(SQLMaker& maker, CString strContactId)
 // Saving
 
 long CContacts::SaveToDB(int nProfileId, int nGroupId, bool bWriteLog) {
-    const StoreOperation operation(m_pDBManager, m_nRunning);
-    s_bCancel = 0;
-    if (GetCount() == 0)
-        return 0;
-    m_nProfileId = nProfileId;
-    manager_slot::Ensure(m_pDBManager);
-    long saved = 0;
-    for (int i = 0; i < GetCount(); ++i) {
-        if (s_bCancel == 1)
-            break;
-        CContact* contact = GetAt(i);
-        contact->setDBManager(m_pDBManager);
-        // The contact's rows become one transaction, committed whether the
-        // contact succeeded or not, and before the host hears about it.
-        RecordTransaction transaction(m_pDBManager);
-        const bool written = SaveContact(contact, nProfileId, nGroupId, bWriteLog);
-        const bool committed = transaction.Commit();
-        if (!written || !committed) {
-            // The manager stays in m_pDBManager for the next call to replace;
-            // the contact must not keep pointing at it.
-            contact->releaseDB();
-            return -1;
-        }
-        ++saved;
-        SendProgress(m_pParentWnd, m_nMessage, i);
-        contact->releaseDB();
-    }
-    manager_slot::Release(m_pDBManager);
-    return s_bCancel == 1 ? -2 : saved;
+    if (GetCount() != 0)
+        m_nProfileId = nProfileId;
+    return RunSavePass(
+        {m_pDBManager, &m_nRunning, &s_bCancel, m_pParentWnd, m_nMessage},
+        [this] { return GetCount(); },
+        [&](int i, PimsDBManager* manager) {
+            GetAt(i)->setDBManager(manager);
+            return SaveContact(GetAt(i), nProfileId, nGroupId, bWriteLog);
+        },
+        NeverSkip(),
+        // The contact must not keep pointing at the collection's manager.
+        [this](int i) { GetAt(i)->releaseDB(); });
 }
 
 bool CContacts::SaveContact(CContact* contact, int nProfileId, int nGroupId, bool bWriteLog) {
-    const int id = ContactRows::Insert(m_pDBManager, contact->MakeInsertQuery(m_nProfileId));
+    const int id = statements::Insert(m_pDBManager, contact->MakeInsertQuery(m_nProfileId));
     if (id < 0)
         return false;
     contact->id = id;
@@ -343,7 +315,7 @@ void CContacts::SetOutlookId(int nContactId, CString strOutlookId) {
                static_cast<LPCWSTR>(SQLMaker::Escape(strOutlookId)), nContactId, m_nProfileId);
     const StoreOperation operation(m_pDBManager, m_nRunning);
     manager_slot::Replace(m_pDBManager, new PimsDBManager());
-    RunOn(m_pDBManager, sql);
+    (void)statements::Run(m_pDBManager, sql);
     manager_slot::Release(m_pDBManager);
 }
 
@@ -353,7 +325,7 @@ int CContacts::WriteOutlookContactLog(int nPcId, CString strOutlookId, int nProf
     sql.Format(
         u"INSERT INTO OutlookContactLog (pc_id, outlook_id, profile_id) VALUES (%d, '%s', %d)",
         nPcId, static_cast<LPCWSTR>(SQLMaker::Escape(strOutlookId)), nProfileId);
-    return ContactRows::Insert(m_pDBManager, sql) > 0 ? 1 : 0;
+    return statements::Insert(m_pDBManager, sql) > 0 ? 1 : 0;
 }
 
 CString CContacts::MakeModifyQuery(CContact* pContact, int nProfileId) {
@@ -432,8 +404,8 @@ CString CContact::MakeInsertCommentQuery(CString comment) {
 }
 
 // The default number: the last number flagged is_default; without one, the
-// first saved number of type 2, 32, 1, 4 or 0x8000; without such a number,
-// the last saved number; -1 when no number was saved.
+// first saved number of a type in telephone_type::kDefaultCandidates; without
+// such a number, the last saved number; -1 when no number was saved.
 int CContact::SaveToDB_Number(int& nDefaultNumberId) {
     bool found = false;
     return ContactRows::Save(tbl::Numbers, *this, [&](const CTelephoneNumber& number, int rowId) {
@@ -442,8 +414,8 @@ int CContact::SaveToDB_Number(int& nDefaultNumberId) {
             found = true;
         } else if (!found) {
             nDefaultNumberId = rowId;
-            const UINT type = number.type;
-            found = type == 2 || type == 32 || type == 1 || type == 4 || type == 0x8000;
+            for (const unsigned long candidate : telephone_type::kDefaultCandidates)
+                found = found || number.type == candidate;
         }
     });
 }
@@ -486,8 +458,7 @@ bool CContacts::MayChangeContact(const CString& idText, int nProfileId) {
     CString sql;
     sql.Format(u"select profile_id from Contacts where contact_id=%s",
                static_cast<LPCWSTR>(idText));
-    QList<Row> rows;
-    m_pDBManager->GetDBControl()->execQuery(sql.ToQString(), rows);
+    const QList<Row> rows = statements::Rows(m_pDBManager, sql);
     // A leftover id (no Contacts row in any profile) may still have rows to clear.
     for (const Row& row : rows) {
         if (row.value(0).toInt() != nProfileId)
@@ -509,9 +480,9 @@ int CContacts::TrashFromDB(CStringArray& ids, int nProfileId) {
             u"UPDATE Contacts SET is_deleted=1,outlook_id='' WHERE contact_id=%s AND "
             u"profile_id=%d",
             static_cast<LPCWSTR>(idText), nProfileId);
-        RunOn(m_pDBManager, sql);
+        (void)statements::Run(m_pDBManager, sql);
         sql.Format(u"DELETE FROM OutlookContactLog WHERE pc_id=%s", static_cast<LPCWSTR>(idText));
-        RunOn(m_pDBManager, sql);
+        (void)statements::Run(m_pDBManager, sql);
     }
     manager_slot::Release(m_pDBManager);
     ids.RemoveAll();
@@ -529,7 +500,7 @@ int CContacts::DeleteFromDB(CStringArray& ids, int nProfileId) {
         CString sql;
         sql.Format(u"DELETE FROM Contacts WHERE contact_id=%s AND profile_id=%d",
                    static_cast<LPCWSTR>(idText), nProfileId);
-        RunOn(m_pDBManager, sql);
+        (void)statements::Run(m_pDBManager, sql);
         ContactRows::DeleteDependentRows(m_pDBManager->GetDBControl(), idText);
     }
     manager_slot::Release(m_pDBManager);
@@ -548,7 +519,7 @@ int CContacts::DeleteFromDB(int nProfileId) {
     }
     CString sql;
     sql.Format(u"DELETE FROM Contacts WHERE profile_id=%d", nProfileId);
-    RunOn(m_pDBManager, sql);
+    (void)statements::Run(m_pDBManager, sql);
     manager_slot::Release(m_pDBManager);
     return 1;
 }
@@ -566,7 +537,7 @@ int CContacts::SaveToDB_Group(int contactId, int groupId) {
     if (groupId <= 0)
         return 1;
     const CString sql = MakeInsertContacts_GroupsQuery(contactId, groupId);
-    return ContactRows::Insert(manager_slot::Ensure(m_pDBManager), sql) < 0 ? 0 : 1;
+    return statements::Insert(manager_slot::Ensure(m_pDBManager), sql) < 0 ? 0 : 1;
 }
 
 long CContacts::MakeGroupPairs(int nProfileId) {

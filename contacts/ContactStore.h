@@ -108,6 +108,7 @@ private:
     // the load runs) and appends its contacts with their sub-table entries.
     long LoadContacts(const CString& sql, SQLMaker& maker, PimsDBManager* manager,
                       bool lastSyncColumns);
+    long LoadOnHeldManager(const CString& sql, SQLMaker& maker, bool lastSyncColumns);
     // Writes one contact's rows; false when a statement failed.
     bool SaveContact(CContact* contact, int nProfileId, int nGroupId, bool bWriteLog);
     // Whether the statements for a contact id may run for nProfileId.

@@ -174,21 +174,15 @@ long ContactRows::Load(const ContactSubTable& table, PimsDBManager* manager, int
     idText.Format(u"%d", contactId);
     SQLMaker maker;
     const CString sql = SelectQuery(table, maker, idText);
-    QList<QList<QVariant>> rows;
-    manager->GetDBControl()->execQuery(sql.ToQString(), rows);
+    QList<QList<QVariant>> rows = statements::Rows(manager, sql);
     for (Row& row : rows) table.addFromRow(maker, row, contact);
     return static_cast<long>(rows.size());
 }
 
-int ContactRows::Insert(PimsDBManager* manager, const CString& sql) {
-    int rowId = -1;
-    manager->GetDBControl()->execQuery(sql.ToQString(), rowId);
-    return rowId;
-}
-
 void ContactRows::DeleteDependentRows(DBControl* db, const CString& idText) {
-    // Deletes have always removed addresses before URLs (loads and saves take
-    // URLs first); the statements keep that order.
+    // Addresses go before URLs here (loads and saves take URLs first): the
+    // order of the delete statements is part of what the store's triggers see.
+    // A delete that fails leaves its rows; the others still run.
     using namespace contact_tables;
     static const ContactSubTable* const kDeleteOrder[kCount] = {
         &Numbers,    &Emails,        &Addresses, &Urls,    &Nicknames,
@@ -197,11 +191,11 @@ void ContactRows::DeleteDependentRows(DBControl* db, const CString& idText) {
     for (const ContactSubTable* table : kDeleteOrder) {
         sql.Format(u"DELETE FROM %s WHERE contact_id=%s", table->table,
                    static_cast<LPCWSTR>(idText));
-        db->execQuery(sql.ToQString());
+        (void)db->execQuery(sql.ToQString());
     }
     sql.Format(u"DELETE FROM Contacts_ContactGroups WHERE contact_id=%s",
                static_cast<LPCWSTR>(idText));
-    db->execQuery(sql.ToQString());
+    (void)db->execQuery(sql.ToQString());
     sql.Format(u"DELETE FROM OutlookContactLog WHERE pc_id=%s", static_cast<LPCWSTR>(idText));
-    db->execQuery(sql.ToQString());
+    (void)db->execQuery(sql.ToQString());
 }

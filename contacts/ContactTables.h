@@ -14,6 +14,7 @@
 #include "contacts/Contact.h"
 #include "storage/Catalogue.h"
 #include "storage/SQLMaker.h"
+#include "storage/Statements.h"
 
 class DBControl;
 
@@ -89,7 +90,7 @@ struct ContactRows {
             if (!table.stored(entry))
                 continue;
             const CString sql = InsertQuery(table, contact.id, &entry);
-            const int rowId = Insert(contact.ManagerForSave(), sql);
+            const int rowId = statements::Insert(contact.ManagerForSave(), sql);
             if (rowId < 0)
                 return 0;
             onInserted(entry, rowId);
@@ -101,9 +102,6 @@ struct ContactRows {
     static int Save(const ContactSubTableOf<Entry>& table, CContact& contact) {
         return Save(table, contact, [](const Entry&, int) {});
     }
-
-    // Runs an insert; the new row's id, or -1 when it failed.
-    static int Insert(PimsDBManager* manager, const CString& sql);
 
     // Deletes the rows that hang on a contact id (its sub-table rows, group
     // memberships and Outlook log entries); `idText` must be a decimal integer.

@@ -80,8 +80,9 @@ bool CTelephoneNumber::operator==(const CTelephoneNumber& other) const {
         return false;
     if (type == other.type)
         return true;
-    // 32 and 34 name the same kind of number.
-    return (type == 32 && other.type == 34) || (type == 34 && other.type == 32);
+    using telephone_type::kPair32;
+    using telephone_type::kPair34;
+    return (type == kPair32 && other.type == kPair34) || (type == kPair34 && other.type == kPair32);
 }
 
 CEmail::CEmail(LPCWSTR address, unsigned long typeCode, int tagValue)

@@ -14,6 +14,21 @@ class CContact;
 template <class T>
 class CEntryList;
 
+// Telephone type codes. The codes are the host's and the phone's and are
+// stored unchanged; these are the ones the library's own rules name:
+//   - a contact's default number, when no number is flagged, is its first
+//     saved number of a type in kDefaultCandidates (in any order of listing);
+//   - kPair32 and kPair34 name the same kind of number when numbers are compared.
+namespace telephone_type {
+constexpr unsigned long kHome = 1;
+constexpr unsigned long kMobile = 2;
+constexpr unsigned long kWork = 4;
+constexpr unsigned long kPair32 = 32;
+constexpr unsigned long kPair34 = 34;
+constexpr unsigned long kCode0x8000 = 0x8000;
+constexpr unsigned long kDefaultCandidates[] = {kMobile, kPair32, kHome, kWork, kCode0x8000};
+}  // namespace telephone_type
+
 // The stored and the in-memory telephone type codes are the same word.
 ZPDATAMGR_EXPORT unsigned long ConvertTelephoneType_DB2Contact(unsigned long type);
 ZPDATAMGR_EXPORT unsigned long ConvertTelephoneType_Contact2DB(unsigned long type);

@@ -19,11 +19,13 @@
 #include <vector>
 
 #include "model/Collection.h"
+#include "model/SavePass.h"
 #include "rovurizadu/DBControl.h"
 #include "storage/ChildRowBatch.h"
 #include "storage/PimsDBManager.h"
 #include "storage/RecordTransaction.h"
 #include "storage/SQLMaker.h"
+#include "storage/Statements.h"
 
 template <class Record, class Detail>
 struct MessageKind {
@@ -67,9 +69,14 @@ public:
         m_owner.m_nProfileId = profileId;
         SQLMaker maker;
         const CString sql = MakeSelectQuery(maker);
-        manager_slot::Replace(m_owner.m_pDBManager, new PimsDBManager());
-        QList<QList<QVariant>> rows;
-        m_owner.m_pDBManager->GetDBControl()->execQuery(sql.ToQString(), rows);
+        return RunOnOwnManager(m_owner.m_pDBManager, nullptr, new PimsDBManager(),
+                               [&] { return LoadOnHeldManager(sql, maker); });
+    }
+
+    // Appends the messages a select of Messages gives, with their details,
+    // read on the held manager; returns the number of rows selected.
+    long LoadOnHeldManager(const CString& sql, SQLMaker& maker) {
+        QList<QList<QVariant>> rows = statements::Rows(m_owner.m_pDBManager, sql);
         const long count = static_cast<long>(rows.size());
         ChildRowBatch batch(m_owner.m_pDBManager->GetDBControl(), sql, u"message_id");
         std::vector<Record*> loaded;
@@ -97,7 +104,6 @@ public:
             detailMaker, m_kind.detailTable, detailSelect, u"message_id",
             [&](int i, QList<QVariant>& row) { AddDetail(detailMaker, row, loaded[i]); },
             [&](int i) { OpenDetails(batch.ParentId(i), loaded[i]); });
-        manager_slot::Release(m_owner.m_pDBManager);
         return count;
     }
 
@@ -110,8 +116,7 @@ public:
         id.Format(u"%d", messageId);
         SQLMaker maker;
         const CString sql = MakeSelectDetailQuery(maker, id);
-        QList<QList<QVariant>> rows;
-        m_owner.m_pDBManager->GetDBControl()->execQuery(sql.ToQString(), rows);
+        QList<QList<QVariant>> rows = statements::Rows(m_owner.m_pDBManager, sql);
         for (QList<QVariant>& row : rows) AddDetail(maker, row, message);
         return static_cast<long>(rows.size());
     }
@@ -149,24 +154,16 @@ public:
     // count, 0 for an empty collection (no manager made), -1 when an insert or
     // a commit failed; the manager then stays held for the next call.
     long SaveToDB(int profileId) {
-        const int count = m_owner.GetCount();
-        if (count == 0)
-            return 0;
-        m_owner.m_nProfileId = profileId;
-        PimsDBManager* manager = manager_slot::Ensure(m_owner.m_pDBManager);
+        if (m_owner.GetCount() != 0)
+            m_owner.m_nProfileId = profileId;
         SQLMaker maker;
-        for (int i = 0; i < count; ++i) {
-            Record* message = m_owner.GetAt(i);
-            const CString sql = MakeInsertQuery(maker, message);
-            RecordTransaction transaction(manager);
-            int messageId = -1;
-            manager->GetDBControl()->execQuery(sql.ToQString(), messageId);
-            const bool saved = messageId >= 0 && SaveDetails(messageId, message) != 0;
-            if (!transaction.Commit() || !saved)
-                return -1;
-        }
-        manager_slot::Release(m_owner.m_pDBManager);
-        return count;
+        return RunSavePass(
+            {m_owner.m_pDBManager}, [this] { return m_owner.GetCount(); },
+            [&](int i, PimsDBManager* manager) {
+                Record* message = m_owner.GetAt(i);
+                const int messageId = statements::Insert(manager, MakeInsertQuery(maker, message));
+                return messageId >= 0 && SaveDetails(messageId, message) != 0;
+            });
     }
 
     // Inserts the details of one message, skipping those with an empty text.
@@ -184,9 +181,7 @@ public:
             if (m_owner.m_pDBManager == nullptr)
                 return 0;
             const CString sql = MakeInsertDetailQuery(maker, messageId, &detail);
-            int detailId = -1;
-            m_owner.m_pDBManager->GetDBControl()->execQuery(sql.ToQString(), detailId);
-            if (detailId < 0)
+            if (statements::Insert(m_owner.m_pDBManager, sql) < 0)
                 return 0;
         }
         return 1;

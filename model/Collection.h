@@ -8,6 +8,8 @@
 // (with a private using-declaration) the operations it does not offer.
 #pragma once
 
+#include <optional>
+
 #include "platform/Afx.h"
 
 class PimsDBManager;
@@ -106,6 +108,26 @@ private:
     PimsDBManager* m_parked = nullptr;
     bool m_nested;
 };
+
+// Runs `body` with `fresh` held in the collection's manager field `slot` and
+// releases it afterwards; with a running-operation counter, as one
+// StoreOperation. Returns what `body` returns.
+template <class Body>
+auto RunOnOwnManager(PimsDBManager*& slot, int* running, PimsDBManager* fresh, Body body) {
+    std::optional<StoreOperation> operation;
+    if (running != nullptr)
+        operation.emplace(slot, *running);
+    manager_slot::Replace(slot, fresh);
+    auto result = body();
+    manager_slot::Release(slot);
+    return result;
+}
+
+// What a collection's SaveToDB returns besides the number of records saved.
+namespace save_result {
+constexpr long kFailed = -1;     // a statement or a commit failed
+constexpr long kCancelled = -2;  // CancelSave stopped the pass
+}  // namespace save_result
 
 // Sends the save pass's progress message for the record in slot `index`, when
 // the collection has both a window and a message.

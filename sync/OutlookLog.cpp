@@ -8,6 +8,7 @@
 #include "rovurizadu/DBControl.h"
 #include "storage/Catalogue.h"
 #include "storage/PimsDBManager.h"
+#include "storage/Statements.h"
 
 namespace {
 const LPCWSTR kLogTables[] = {tables::OutlookContactLog, tables::OutlookCalendarLog,
@@ -40,9 +41,8 @@ long COutlookLogs::OpenFromDB(CString strTable) {
     CString sql;
     sql.Format(u"select pc_id,outlook_id from %s where profile_id=%d",
                static_cast<LPCWSTR>(strTable), m_nProfileId);
-    const auto manager = std::make_unique<PimsDBManager>();
-    QList<QList<QVariant>> rows;
-    manager->GetDBControl()->execQuery(sql.ToQString(), rows);
+    PimsDBManager manager;
+    const QList<QList<QVariant>> rows = statements::Rows(&manager, sql);
     for (const QList<QVariant>& row : rows) {
         COutlookLog* entry = AddNew();
         entry->pc_id = row.value(0).toInt();

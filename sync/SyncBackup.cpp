@@ -7,6 +7,7 @@
 
 #include "rovurizadu/DBControl.h"
 #include "storage/PimsDBManager.h"
+#include "storage/Statements.h"
 
 namespace {
 // backup_date as stored: a real as it stands, an integer as a whole day,
@@ -25,12 +26,10 @@ COleDateTime BackupDate(const QVariant& value) {
 }  // namespace
 
 long CSyncBackups::OpenFromDB() {
-    const auto manager = std::make_unique<PimsDBManager>();
-    QList<QList<QVariant>> rows;
-    manager->GetDBControl()->execQuery(
-        QStringLiteral("select Source_profile_id,profile_id,backup_date,backup_contact,"
-                       "backup_calendar,backup_memo from SyncBackupHistory"),
-        rows);
+    PimsDBManager manager;
+    const QList<QList<QVariant>> rows = statements::Rows(
+        &manager, CString(u"select Source_profile_id,profile_id,backup_date,backup_contact,"
+                          u"backup_calendar,backup_memo from SyncBackupHistory"));
     for (const QList<QVariant>& row : rows) {
         CSyncBackup* backup = AddNew();
         backup->Source_profile_id = row.value(0).toInt();
