@@ -57,8 +57,9 @@ int MapRecurrenceType(int type) {
     return type >= 0 && type < size ? kStoredRecurrenceType[type] : 0;
 }
 
-// `value` moved up by `bits` as a bit pattern (a negative interval keeps its
-// two's-complement bits, as the packed word always did).
+// `value` moved up by `bits` as a bit pattern: a negative interval keeps its
+// two's-complement bits in the packed word, without the undefined behaviour
+// of shifting a negative int.
 int Shifted(int value, int bits) {
     return static_cast<int>(static_cast<unsigned>(value) << bits);
 }

@@ -301,32 +301,25 @@ CString CCalendars::MakeModifyQuery_Calendar(CCalendar* item, int profileId, boo
     if (item == nullptr || item->calendar_type != kSchedule)
         return CString();
     StatementClock clock;
-    const CString summary = SQLMaker::Escape(item->summary);
-    const CString description = SQLMaker::Escape(item->description);
-    const CString location = SQLMaker::Escape(item->location);
+    const CString summary = SQLMaker::Quote(item->summary);
+    const CString description = SQLMaker::Quote(item->description);
+    const CString location = SQLMaker::Quote(item->location);
     const CString start = TimeText(item->start_time);
     const CString end = TimeText(item->end_time);
     const CString modified = StampText(item->modified_time, clock);
     const CString xmodified = StampText(item->xmodified_time, clock);
+    // The holiday flag is written unless the caller leaves it out.
+    CString holiday;
+    if (!withoutHoliday)
+        holiday.Format(u"set_holiday=%d,", item->set_holiday ? 1 : 0);
     CString sql;
-    if (withoutHoliday) {
-        sql.Format(
-            u"UPDATE Calendars SET summary='%s',description='%s',location='%s',"
-            u"\t\t\t\t\t\t\tstart_time=%s,end_time=%s,allday=%d,class=%d,"
-            u"\t\t\t\t\t\t\tmodified_time=%s,xmodified_time=%s "
-            u"\t\t\t\t\t\t\tWHERE calendar_id=%d AND profile_id=%d",
-            Text(summary), Text(description), Text(location), Text(start), Text(end), item->allday,
-            item->item_class, Text(modified), Text(xmodified), item->id, profileId);
-    } else {
-        sql.Format(
-            u"UPDATE Calendars SET summary='%s',description='%s',location='%s',"
-            u"\t\t\t\t\t\t\tstart_time=%s,end_time=%s,allday=%d,set_holiday=%d,class=%d,"
-            u"\t\t\t\t\t\t\tmodified_time=%s,xmodified_time=%s "
-            u"\t\t\t\t\t\t\tWHERE calendar_id=%d AND profile_id=%d",
-            Text(summary), Text(description), Text(location), Text(start), Text(end), item->allday,
-            item->set_holiday ? 1 : 0, item->item_class, Text(modified), Text(xmodified), item->id,
-            profileId);
-    }
+    sql.Format(
+        u"UPDATE Calendars SET summary=%s,description=%s,location=%s,"
+        u"\t\t\t\t\t\t\tstart_time=%s,end_time=%s,allday=%d,%sclass=%d,"
+        u"\t\t\t\t\t\t\tmodified_time=%s,xmodified_time=%s "
+        u"\t\t\t\t\t\t\tWHERE calendar_id=%d AND profile_id=%d",
+        Text(summary), Text(description), Text(location), Text(start), Text(end), item->allday,
+        Text(holiday), item->item_class, Text(modified), Text(xmodified), item->id, profileId);
     return sql;
 }
 
@@ -336,10 +329,10 @@ CString CCalendars::MakeModifyQuery_Todo(CCalendar* item, int profileId) {
     StatementClock clock;
     CString sql;
     sql.Format(
-        u"UPDATE Calendars SET summary='%s', description='%s',start_time=%s,end_time=%s,"
+        u"UPDATE Calendars SET summary=%s, description=%s,start_time=%s,end_time=%s,"
         u"modified_time=%s,Xmodified_time=%s,priority=%d,status=%d,allday=%d "
         u"\t\t\t\t\t\tWHERE calendar_id=%d AND profile_id=%d",
-        Text(SQLMaker::Escape(item->summary)), Text(SQLMaker::Escape(item->description)),
+        Text(SQLMaker::Quote(item->summary)), Text(SQLMaker::Quote(item->description)),
         Text(TimeText(item->start_time)), Text(TimeText(item->todo_end_time)),
         Text(StampText(item->modified_time, clock)), Text(StampText(item->xmodified_time, clock)),
         static_cast<int>(ConvertPriority_Calendar2DB(item->priority)), item->status, item->allday,
@@ -353,9 +346,9 @@ CString CCalendars::MakeModifyQuery_Memo(CCalendar* item, int profileId) {
     StatementClock clock;
     CString sql;
     sql.Format(
-        u"UPDATE Calendars SET description='%s',modified_time=%s,xmodified_time=%s "
+        u"UPDATE Calendars SET description=%s,modified_time=%s,xmodified_time=%s "
         u"WHERE calendar_id=%d AND profile_id=%d",
-        Text(SQLMaker::Escape(item->description)), Text(StampText(item->modified_time, clock)),
+        Text(SQLMaker::Quote(item->description)), Text(StampText(item->modified_time, clock)),
         Text(StampText(item->xmodified_time, clock)), item->id, profileId);
     return sql;
 }
@@ -363,8 +356,8 @@ CString CCalendars::MakeModifyQuery_Memo(CCalendar* item, int profileId) {
 void CCalendars::SetOutlookId(int calendarId, CString outlookId) {
     CString sql;
     // The identifier's apostrophes are doubled, so it is stored exactly as given.
-    sql.Format(u"UPDATE Calendars SET outlook_id='%s' WHERE calendar_id=%d AND profile_id=%d",
-               Text(SQLMaker::Escape(outlookId)), calendarId, m_nProfileId);
+    sql.Format(u"UPDATE Calendars SET outlook_id=%s WHERE calendar_id=%d AND profile_id=%d",
+               Text(SQLMaker::Quote(outlookId)), calendarId, m_nProfileId);
     const StoreOperation operation(m_pDBManager, m_nRunning);
     manager_slot::Replace(m_pDBManager, new PimsDBManager());
     Run(sql);
@@ -456,8 +449,8 @@ int CCalendars::DeleteFromDB_Category(long calendarId) {
 int CCalendars::WriteOutlookLog(LPCWSTR table, int pcId, const CString& outlookId, int profileId) {
     CString sql;
     // The identifier's apostrophes are doubled, so it is stored exactly as given.
-    sql.Format(u"INSERT INTO %s (pc_id, outlook_id, profile_id) VALUES (%d, '%s', %d)", table, pcId,
-               Text(SQLMaker::Escape(outlookId)), profileId);
+    sql.Format(u"INSERT INTO %s (pc_id, outlook_id, profile_id) VALUES (%d, %s, %d)", table, pcId,
+               Text(SQLMaker::Quote(outlookId)), profileId);
     return Run(sql) ? 1 : 0;
 }
 

@@ -5,6 +5,7 @@
 #include "model/Utilities.h"
 #include "rovurizadu/DBControl.h"
 #include "storage/PimsDBManager.h"
+#include "storage/Statements.h"
 
 CString CContactGroups::MakeSelectQuery(SQLMaker& sql) {
     sql.Clear();
@@ -19,7 +20,7 @@ long CContactGroups::OpenFromDB(int nProfileId) {
     QList<QList<QVariant>> rows;
     {
         PimsDBManager manager;
-        manager.GetDBControl()->execQuery(query.ToQString(), rows);
+        rows = statements::Rows(&manager, query);
     }
     for (QList<QVariant>& row : rows) {
         CContactGroup* group = AddNew();
@@ -62,7 +63,7 @@ long CContactGroups::SaveToDB(int nProfileId, bool /*bUnused*/) {
         int id = -1;
         {
             PimsDBManager manager;
-            manager.GetDBControl()->execQuery(sql.ToQString(), id);
+            id = statements::Insert(&manager, sql);
         }
         if (id < 0)
             return save_result::kFailed;
@@ -83,8 +84,8 @@ long CContactGroupPairs::OpenFromDB() {
     QList<QList<QVariant>> rows;
     {
         PimsDBManager manager;
-        manager.GetDBControl()->execQuery(
-            QStringLiteral("select contact_id,group_id from Contacts_ContactGroups"), rows);
+        rows = statements::Rows(&manager,
+                                CString(u"select contact_id,group_id from Contacts_ContactGroups"));
     }
     for (const QList<QVariant>& row : rows) {
         CContactGroupPair* pair = AddNew();
@@ -106,8 +107,7 @@ long CContactGroupPairs::SaveToDB() {
         return 0;
     PimsDBManager manager;
     for (int i = 0; i < count; ++i) {
-        int id = -1;
-        manager.GetDBControl()->execQuery(MakeInsertQuery(GetAt(i)).ToQString(), id);
+        const int id = statements::Insert(&manager, MakeInsertQuery(GetAt(i)));
         if (id < 0)
             return save_result::kFailed;
     }

@@ -311,8 +311,8 @@ void CContacts::SetDefaultNumber(int nProfileId, int nContactId, int nNumberId) 
 
 void CContacts::SetOutlookId(int nContactId, CString strOutlookId) {
     CString sql;
-    sql.Format(u"UPDATE Contacts SET outlook_id='%s' WHERE contact_id=%d AND profile_id=%d",
-               static_cast<LPCWSTR>(SQLMaker::Escape(strOutlookId)), nContactId, m_nProfileId);
+    sql.Format(u"UPDATE Contacts SET outlook_id=%s WHERE contact_id=%d AND profile_id=%d",
+               static_cast<LPCWSTR>(SQLMaker::Quote(strOutlookId)), nContactId, m_nProfileId);
     const StoreOperation operation(m_pDBManager, m_nRunning);
     manager_slot::Replace(m_pDBManager, new PimsDBManager());
     (void)statements::Run(m_pDBManager, sql);
@@ -322,9 +322,8 @@ void CContacts::SetOutlookId(int nContactId, CString strOutlookId) {
 int CContacts::WriteOutlookContactLog(int nPcId, CString strOutlookId, int nProfileId) {
     manager_slot::Ensure(m_pDBManager);
     CString sql;
-    sql.Format(
-        u"INSERT INTO OutlookContactLog (pc_id, outlook_id, profile_id) VALUES (%d, '%s', %d)",
-        nPcId, static_cast<LPCWSTR>(SQLMaker::Escape(strOutlookId)), nProfileId);
+    sql.Format(u"INSERT INTO OutlookContactLog (pc_id, outlook_id, profile_id) VALUES (%d, %s, %d)",
+               nPcId, static_cast<LPCWSTR>(SQLMaker::Quote(strOutlookId)), nProfileId);
     return statements::Insert(m_pDBManager, sql) > 0 ? 1 : 0;
 }
 
@@ -334,17 +333,17 @@ CString CContacts::MakeModifyQuery(CContact* pContact, int nProfileId) {
     StatementClock clock;
     CString sql;
     sql.Format(
-        u"UPDATE Contacts SET given_name='%s',family_name='%s', prefix_name='%s',suffix_name='%s',"
-        u"\t\t\t\t\t\tmodified_time=%s,xmodified_time=%s,\t\t\t\t\t\torg_title='%s',photo='%s' "
+        u"UPDATE Contacts SET given_name=%s,family_name=%s, prefix_name=%s,suffix_name=%s,"
+        u"\t\t\t\t\t\tmodified_time=%s,xmodified_time=%s,\t\t\t\t\t\torg_title=%s,photo=%s "
         u"WHERE contact_id=%d AND profile_id=%d",
-        static_cast<LPCWSTR>(SQLMaker::Escape(pContact->name.given)),
-        static_cast<LPCWSTR>(SQLMaker::Escape(pContact->name.family)),
-        static_cast<LPCWSTR>(SQLMaker::Escape(pContact->name.prefix)),
-        static_cast<LPCWSTR>(SQLMaker::Escape(pContact->name.suffix)),
+        static_cast<LPCWSTR>(SQLMaker::Quote(pContact->name.given)),
+        static_cast<LPCWSTR>(SQLMaker::Quote(pContact->name.family)),
+        static_cast<LPCWSTR>(SQLMaker::Quote(pContact->name.prefix)),
+        static_cast<LPCWSTR>(SQLMaker::Quote(pContact->name.suffix)),
         static_cast<LPCWSTR>(SQLMaker::DateText(clock.Stamp(pContact->modified_time).m_dt)),
         static_cast<LPCWSTR>(SQLMaker::DateText(clock.Stamp(pContact->xmodified_time).m_dt)),
-        static_cast<LPCWSTR>(SQLMaker::Escape(pContact->org_title)),
-        static_cast<LPCWSTR>(SQLMaker::Escape(pContact->photo)), pContact->id, nProfileId);
+        static_cast<LPCWSTR>(SQLMaker::Quote(pContact->org_title)),
+        static_cast<LPCWSTR>(SQLMaker::Quote(pContact->photo)), pContact->id, nProfileId);
     return sql;
 }
 

@@ -348,7 +348,7 @@ bool DBControl::openConnection(const QString& name, const QString& options, bool
 
 bool DBControl::closeDB() {
     if (m_inTransaction)
-        doRollback();
+        (void)doRollback();  // closing ends the connection whatever the rollback says
     const bool wasOpen = m_db.isValid();
     if (wasOpen) {
         FileIdentity opened;
@@ -482,7 +482,7 @@ bool DBControl::doCommit() {
     if (!m_inTransaction)
         return false;
     if (!control(QStringLiteral("COMMIT"))) {
-        doRollback();
+        (void)doRollback();  // the commit's failure is what the caller hears of
         return false;
     }
     m_inTransaction = false;

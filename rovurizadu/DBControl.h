@@ -30,21 +30,21 @@ public:
     ~DBControl() override;
 
     QSqlDatabase* getDB() override;
-    bool openDB(const QString& path, const QString& connectionName) override;
+    [[nodiscard]] bool openDB(const QString& path, const QString& connectionName) override;
     bool closeDB() override;
-    bool execQuery(const QString& sql, QSqlQuery* query) override;
-    bool execQuery(const QString& sql, int& id) override;
-    bool execQuery(const QString& sql) override;
-    bool execQuery(const QString& sql, QList<QVariant>& row) override;
-    bool execQuery(const QString& sql, QList<QList<QVariant> >& rows) override;
-    bool doTransaction() override;
-    bool doCommit() override;
+    [[nodiscard]] bool execQuery(const QString& sql, QSqlQuery* query) override;
+    [[nodiscard]] bool execQuery(const QString& sql, int& id) override;
+    [[nodiscard]] bool execQuery(const QString& sql) override;
+    [[nodiscard]] bool execQuery(const QString& sql, QList<QVariant>& row) override;
+    [[nodiscard]] bool execQuery(const QString& sql, QList<QList<QVariant> >& rows) override;
+    [[nodiscard]] bool doTransaction() override;
+    [[nodiscard]] bool doCommit() override;
     void lockMutex() override {}
     void unlockMutex() override {}
     QSqlRecord getFieldRecord(const QString& table) override;
 
     // Undoes the transaction that doTransaction began.
-    bool doRollback();
+    [[nodiscard]] bool doRollback();
     bool isOpen() const;
     // The text of the last failed statement's error; empty after a success.
     QString lastError() const { return m_lastError; }
