@@ -40,9 +40,7 @@ LPCWSTR Text(const CString& text) {
 
 }  // namespace
 
-CCalendars::CCalendars() {
-    s_bCancel = 0;
-}
+CCalendars::CCalendars() : CCalendars(nullptr, 0) {}
 
 CCalendars::CCalendars(CWnd* pParentWnd, UINT nMessage)
     : m_pParentWnd(pParentWnd), m_nMessage(nMessage) {

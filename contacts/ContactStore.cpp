@@ -71,9 +71,7 @@ void UpdateDefaultNumber(PimsDBManager* manager, int nProfileId, int nContactId,
 // ---------------------------------------------------------------------------
 // Construction
 
-CContacts::CContacts() {
-    s_bCancel = 0;
-}
+CContacts::CContacts() : CContacts(nullptr, 0) {}
 
 CContacts::CContacts(CWnd* pParentWnd, UINT nMessage)
     : m_pParentWnd(pParentWnd), m_nMessage(nMessage) {
