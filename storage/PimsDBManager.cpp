@@ -12,6 +12,7 @@
 #include "platform/PrivateFiles.h"
 #include "platform/WinApi.h"
 #include "rovurizadu/DBControl.h"
+#include "storage/Migrations.h"
 
 bool PimsDBManager::s_bTablesCreated = false;
 
@@ -98,7 +99,7 @@ bool PimsDBManager::Open() {
             return false;
         if (s_bTablesCreated)
             return true;
-        return RunSchemaScript(SchemaScriptPath());
+        return PrepareSchema();
     }
     if (!private_files::MakeFolders(store.absolutePath())) {
         m_lastError = QStringLiteral("cannot create the folder %1").arg(store.absolutePath());
@@ -114,7 +115,41 @@ bool PimsDBManager::Open() {
         QFile::remove(storePath);
     if (!m_pDBControl->openDB(storePath, QString()))
         return false;
-    return RunSchemaScript(SchemaScriptPath());
+    return PrepareSchema();
+}
+
+// A store of a newer layout than this library knows is closed again before
+// anything runs on it. Any other store gets the schema script's tables and
+// then the library's upgrade steps; the process-wide flag stays set only when
+// both went through.
+bool PimsDBManager::PrepareSchema() {
+    DBControl& db = *m_pDBControl;
+    const int version = migrations::StoredVersion(db);
+    if (version > migrations::CurrentVersion()) {
+        m_lastError = migrations::NewerVersionMessage(version);
+        db.closeDB();
+        return false;
+    }
+    if (!RunSchemaScript(SchemaScriptPath()))
+        return false;
+    if (migrations::StoredVersion(db) == migrations::CurrentVersion())
+        return true;
+    // The version is written with a PRAGMA, after which a connection is not
+    // kept for reuse: the upgrade runs on a connection of its own, and this
+    // manager's stays fit to be handed on.
+    DBControl upgrader;
+    int from = 0;
+    QString error;
+    if (!upgrader.openDB(m_pDBControl->path(), QString()) ||
+        !migrations::UpgradeToCurrent(upgrader, from, error)) {
+        s_bTablesCreated = false;
+        m_lastError = error.isEmpty() ? upgrader.lastError() : error;
+        if (from > migrations::CurrentVersion())
+            db.closeDB();
+        return false;
+    }
+    m_upgradedFrom = from < migrations::CurrentVersion() ? from : -1;
+    return true;
 }
 
 QString PimsDBManager::LastError() const {

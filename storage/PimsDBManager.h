@@ -3,8 +3,10 @@
 // The default constructor opens the ordinary store "<local app data>/ZP/DIDAZARE.db"
 // and, the first time in the process and whenever it creates the store, runs
 // the schema script "<local app data>/create_table.sql" statement by statement
-// (never a script that other users can change). A store it creates, and its
-// folders, are its owner's alone (0600, 0700). The two-argument
+// (never a script that other users can change), then brings the store to the
+// library's layout version (storage/Migrations.h); a store of a newer layout
+// is refused unchanged. A store it creates, and its folders, are its owner's
+// alone (0600, 0700). The two-argument
 // constructor opens a previous-generation store at a given path under a
 // connection name and runs no script. Destroying the manager closes the store.
 #pragma once
@@ -33,6 +35,9 @@ public:
     // Why the last Open failed, in words for a person: the manager's own
     // reason (folder, lock, schema script) or else the component's error.
     QString LastError() const;
+    // The layout version this manager upgraded the store from (0: a store
+    // that said no version); -1 when it upgraded nothing.
+    int UpgradedFrom() const { return m_upgradedFrom; }
 
     // Set once the schema script has run through completely in this process.
     static bool s_bTablesCreated;
@@ -44,8 +49,10 @@ public:
 
 private:
     bool RunSchemaScript(const QString& scriptPath);
+    bool PrepareSchema();
 
     DBControl* m_pDBControl;
     QString m_strPath;
     QString m_lastError;
+    int m_upgradedFrom = -1;
 };
