@@ -9,7 +9,6 @@
 #include "rovurizadu/DBControl.h"
 #include "storage/ChildRowBatch.h"
 #include "storage/PimsDBManager.h"
-#include "storage/RecordTransaction.h"
 #include "storage/SQLMaker.h"
 #include "storage/Statements.h"
 
@@ -285,10 +284,14 @@ bool CCalendars::SaveItem(CCalendar* item, PimsDBManager* manager, bool writeOut
     const int id = statements::Insert(manager, MakeInsertQuery(item));
     if (id < 0)
         return false;
+    // An item whose rows are rolled back keeps the id it had.
+    const int idBefore = item->id;
     item->id = id;
     if (SaveToDB_Recurrence(id, item) == 0 || SaveToDB_Alarm(id, item) == 0 ||
-        SaveToDB_Category(id, item) == 0)
+        SaveToDB_Category(id, item) == 0) {
+        item->id = idBefore;
         return false;
+    }
     const CalendarKind* kind = FindKind(item->calendar_type);
     if (writeOutlookLog && kind != nullptr)
         WriteOutlookLog(kind->outlookLog, id, item->outlook_id, m_nProfileId);

@@ -232,8 +232,14 @@ long CContacts::SaveToDB(int nProfileId, int nGroupId, bool bWriteLog) {
         {m_pDBManager, &m_nRunning, &s_bCancel, m_pParentWnd, m_nMessage},
         [this] { return GetCount(); },
         [&](int i, PimsDBManager* manager) {
-            GetAt(i)->setDBManager(manager);
-            return SaveContact(GetAt(i), nProfileId, nGroupId, bWriteLog);
+            CContact* contact = GetAt(i);
+            contact->setDBManager(manager);
+            // A contact whose rows were rolled back keeps the id it had.
+            const int idBefore = contact->id;
+            const bool written = SaveContact(contact, nProfileId, nGroupId, bWriteLog);
+            if (!written)
+                contact->id = idBefore;
+            return written;
         },
         NeverSkip(),
         // The contact must not keep pointing at the collection's manager.

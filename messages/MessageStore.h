@@ -23,7 +23,6 @@
 #include "rovurizadu/DBControl.h"
 #include "storage/ChildRowBatch.h"
 #include "storage/PimsDBManager.h"
-#include "storage/RecordTransaction.h"
 #include "storage/SQLMaker.h"
 #include "storage/Statements.h"
 

@@ -496,6 +496,19 @@ bool DBControl::doRollback() {
     return control(QStringLiteral("ROLLBACK"));
 }
 
+bool DBControl::setSavepoint() {
+    return m_inTransaction && control(QStringLiteral("SAVEPOINT record"));
+}
+
+bool DBControl::releaseSavepoint() {
+    return m_inTransaction && control(QStringLiteral("RELEASE record"));
+}
+
+bool DBControl::rollbackToSavepoint() {
+    return m_inTransaction && control(QStringLiteral("ROLLBACK TO record")) &&
+           control(QStringLiteral("RELEASE record"));
+}
+
 QSqlRecord DBControl::getFieldRecord(const QString& table) {
     return isOpen() ? m_db.record(table) : QSqlRecord();
 }

@@ -45,6 +45,13 @@ public:
 
     // Undoes the transaction that doTransaction began.
     [[nodiscard]] bool doRollback();
+    // Inside the transaction doTransaction began: marks the point that
+    // rollbackToSavepoint returns to, lets go of it keeping what was written
+    // since, or undoes what was written since and lets go of it. False
+    // outside a transaction or when the statement failed.
+    [[nodiscard]] bool setSavepoint();
+    [[nodiscard]] bool releaseSavepoint();
+    [[nodiscard]] bool rollbackToSavepoint();
     bool isOpen() const;
     // The text of the last failed statement's error; empty after a success.
     QString lastError() const { return m_lastError; }

@@ -80,12 +80,14 @@ private:
 
 }  // namespace
 
-// A store that exists and is not empty is opened as it is. Otherwise it is
-// created under an exclusive lock on its folder, held until the schema
-// script has run through: a second process that finds the file missing or
-// still empty waits for the lock and then opens the finished store. An empty
-// file found while holding the lock was left by a process killed while it
-// created the store (nothing was written to it) and is created afresh.
+// Once the schema is in place in this process, a store that exists and is
+// not empty is simply opened. Otherwise the store is opened, or created, and
+// its schema prepared under an exclusive lock on its folder: a second process
+// that finds the file missing, still empty or not yet prepared waits for the
+// lock and then finds the store finished (SQLite's own locks alone let a
+// process read a store another is still creating). An empty file found while
+// holding the lock was left by a process killed while it created the store
+// (nothing was written to it) and is created afresh.
 bool PimsDBManager::Open() {
     m_lastError.clear();
     // Without a known folder there is no place for the store: fail rather than
@@ -94,13 +96,8 @@ bool PimsDBManager::Open() {
     if (storePath.isEmpty())
         return false;
     const QFileInfo store(storePath);
-    if (store.exists() && store.size() > 0) {
-        if (!m_pDBControl->openDB(storePath, QString()))
-            return false;
-        if (s_bTablesCreated)
-            return true;
-        return PrepareSchema();
-    }
+    if (s_bTablesCreated && store.exists() && store.size() > 0)
+        return m_pDBControl->openDB(storePath, QString());
     if (!private_files::MakeFolders(store.absolutePath())) {
         m_lastError = QStringLiteral("cannot create the folder %1").arg(store.absolutePath());
         return false;

@@ -649,9 +649,11 @@ TEST_F(CalendarStoreTest, FailedSubTableInsertStopsTheSave) {
         item->calendar_type = 1;
         item->NewCategory(u"x");
     }
+    const int idBefore = calendars[0]->id;
     EXPECT_EQ(calendars.SaveToDB(1, false), -1);
-    EXPECT_EQ(Count("Calendars"), 1);  // the rows already written stay
-    EXPECT_EQ(calendars[1]->id, -1);   // the second item was not attempted
+    EXPECT_EQ(Count("Calendars"), 0);  // the failing item's main row was rolled back
+    EXPECT_EQ(calendars[0]->id, idBefore);
+    EXPECT_EQ(calendars[1]->id, -1);  // the second item was not attempted
     // The manager left in place is reused and owned by the collection.
     EXPECT_NE(calendars.m_pDBManager, nullptr);
 }

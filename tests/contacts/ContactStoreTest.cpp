@@ -424,20 +424,24 @@ TEST_F(ContactStore, FailingSubTableInsertStopsThePass) {
         c->NewEmail(i == 1 ? u"bad@x.org" : u"ok@x.org", 0, -1);
         c->NewComment(u"note");
     }
+    const int idBefore = contacts.GetAt(1)->id;
     EXPECT_EQ(contacts.SaveToDB(1, 5, true), -1);
     const int first = contacts.GetAt(0)->id;
-    const int second = contacts.GetAt(1)->id;
-    EXPECT_EQ(Count("Contacts"), 2);
+    // The failing contact leaves none of its rows (its main row, number and
+    // log entry were rolled back) and keeps the id it had; the one before it
+    // is stored whole and reported.
+    EXPECT_EQ(Count("Contacts"), 1);
     EXPECT_EQ(DependentRows(first), 5);  // number, e-mail, comment, membership, log
-    EXPECT_EQ(Count("ContactNumbers", QStringLiteral("contact_id=%1").arg(second)), 1);
-    EXPECT_EQ(Count("OutlookContactLog", QStringLiteral("pc_id=%1").arg(second)), 1);
-    EXPECT_EQ(Count("ContactEmails", QStringLiteral("contact_id=%1").arg(second)), 0);
-    EXPECT_EQ(Count("ContactComments", QStringLiteral("contact_id=%1").arg(second)), 0);
+    EXPECT_EQ(contacts.GetAt(1)->id, idBefore);
+    EXPECT_EQ(Count("ContactNumbers"), 1);
+    EXPECT_EQ(Count("OutlookContactLog"), 1);
+    EXPECT_EQ(Count("ContactEmails"), 1);
+    EXPECT_EQ(Count("ContactComments"), 1);
     EXPECT_EQ(window.indexes, std::vector<int>{0});
     // The failing contact no longer points at the collection's manager, which
     // the next call replaces.
     EXPECT_EQ(contacts.GetAt(1)->db_manager, nullptr);
-    EXPECT_EQ(contacts.OpenFromDB(1, 1), 2);
+    EXPECT_EQ(contacts.OpenFromDB(1, 1), 1);
     EXPECT_EQ(contacts.m_pDBManager, nullptr);
 }
 

@@ -256,9 +256,10 @@ TYPED_TEST(MessageStoreTest, SavingAnEmptyCollectionRunsNothing) {
     EXPECT_FALSE(QFile::exists(this->StorePath()));
 }
 
-// A failed detail insert ends the save with -1: the rows written so far stay,
-// later messages are not tried, and the manager stays held until the next
-// save releases it or the next load replaces it.
+// A failed detail insert ends the save with -1: the messages before it stay,
+// the failing one leaves no row, later messages are not tried, and the
+// manager stays held until the next save releases it or the next load
+// replaces it.
 TYPED_TEST(MessageStoreTest, FailedSaveKeepsEarlierRowsAndHoldsItsManager) {
     this->CreateStore();
     this->DropDetailTable();
@@ -267,13 +268,13 @@ TYPED_TEST(MessageStoreTest, FailedSaveKeepsEarlierRowsAndHoldsItsManager) {
     TypeParam::AddDetail(this->AddMessage(c, 1, u"with a detail", u"t2"), u"detail", 1);
     this->AddMessage(c, 1, u"never tried", u"t3");
     EXPECT_EQ(c.SaveToDB(2), -1);
-    EXPECT_EQ(this->Count(QStringLiteral("Messages")), 2);
+    EXPECT_EQ(this->Count(QStringLiteral("Messages")), 1);
     EXPECT_NE(c.m_pDBManager, nullptr);
 
     this->RestoreDetailTable();
     EXPECT_EQ(c.SaveToDB(2), c.GetCount());
     EXPECT_EQ(c.m_pDBManager, nullptr);
-    EXPECT_EQ(this->Count(QStringLiteral("Messages")), 2 + c.GetCount());
+    EXPECT_EQ(this->Count(QStringLiteral("Messages")), 1 + c.GetCount());
     EXPECT_EQ(this->Count(TypeParam::DetailTable()), 1);
 
     this->DropDetailTable();
