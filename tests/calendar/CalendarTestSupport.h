@@ -66,21 +66,4 @@ inline std::string Utf8(const CString& text) {
     return text.ToUtf8();
 }
 
-// A host window that records every progress message and may act on it.
-class RecordingWindow : public CWnd {
-public:
-    LRESULT SendMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-        messages.push_back(message);
-        wParams.push_back(static_cast<int>(wParam));
-        lParams.push_back(static_cast<long long>(lParam));
-        if (onMessage)
-            onMessage(static_cast<int>(wParam));
-        return 0;
-    }
-    std::vector<UINT> messages;
-    std::vector<int> wParams;
-    std::vector<long long> lParams;
-    std::function<void(int)> onMessage;
-};
-
 }  // namespace calendar_test

@@ -7,6 +7,7 @@
 #include "model/Utilities.h"
 #include "storage/PimsDBManager.h"
 #include "storage/SQLMaker.h"
+#include "support/RecordingWindow.h"
 #include "support/TestStore.h"
 
 using namespace calendar_test;
@@ -536,10 +537,7 @@ TEST_F(CalendarStoreTest, CancelFromTheProgressHandler) {
     for (const auto& row : rows) {
         ASSERT_TRUE(Exec("DELETE FROM Calendars"));
         RecordingWindow window;
-        window.onMessage = [&](int index) {
-            if (index == row.cancelAt)
-                CCalendars::CancelSave();
-        };
+        window.At(row.cancelAt, &CCalendars::CancelSave);
         CCalendars calendars(&window, 1);
         for (int i = 0; i < 3; ++i) calendars.AddNew()->calendar_type = 1;
         EXPECT_EQ(calendars.SaveToDB(1, false), -2);
