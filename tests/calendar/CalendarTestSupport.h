@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+#include <QStringList>
+
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "calendar/Calendars.h"
+#include "support/DateLine.h"
 
 namespace calendar_test {
 
@@ -64,6 +68,28 @@ inline COleDateTime InvalidDate() {
 
 inline std::string Utf8(const CString& text) {
     return text.ToUtf8();
+}
+
+// What the sub-tables put into an item, spelt out.
+inline QStringList SubTableLines(const CCalendar& item) {
+    QStringList lines;
+    if (const RecurrenceData* r = item.recurrence.GetRecurrenceData()) {
+        lines << QStringLiteral("recurrence|%1|%2|%3|%4")
+                     .arg(r->type)
+                     .arg(r->interval)
+                     .arg(r->count)
+                     .arg(DateLine(r->end));
+    }
+    const CReminder& a = item.reminder;
+    lines << QStringLiteral("alarm|%1|%2|%3|%4")
+                 .arg(a.type)
+                 .arg(a.value_type)
+                 .arg(static_cast<int>(a.alarm_type))
+                 .arg(DateLine(a.alarm_time));
+    for (const CCategory& c : item.categories)
+        lines << QStringLiteral("category|") + c.name.ToQString();
+    lines << QStringLiteral("attendees|%1").arg(item.attendees.GetSize());
+    return lines;
 }
 
 }  // namespace calendar_test

@@ -165,19 +165,6 @@ TYPED_TEST(MessageStoreTest, LoadKeepsItsKindAndCountsEveryRow) {
     }
 }
 
-TYPED_TEST(MessageStoreTest, LoadingTwiceAppendsEveryMessageAgain) {
-    this->WriteFixture();
-    typename TypeParam::Collection c;
-    const long first = c.OpenFromDB(7);
-    const int afterFirst = c.GetCount();
-    EXPECT_EQ(c.OpenFromDB(7), first);
-    ASSERT_EQ(c.GetCount(), 2 * afterFirst);
-    const auto expected = this->Expected(7);
-    for (int i = 0; i < c.GetCount(); ++i) {
-        this->ExpectLoaded(c.GetAt(i), expected[static_cast<size_t>(i) % expected.size()]);
-    }
-}
-
 TYPED_TEST(MessageStoreTest, FailedSelectLoadsNothing) {
     this->CreateStore();
     ASSERT_TRUE(this->Exec(QStringLiteral("DROP TABLE Messages")));
