@@ -162,8 +162,14 @@ TEST_F(ContactStore, StatementTexts) {
         CString actual;
         CString expected;
     } cases[] = {
-        {all.Left(42), u"select contact_id,formatted_name,given_nam"},
-        {all.Right(49), u"xmodified_time from Contacts where profile_id = 3"},
+        {all,
+         u"select contact_id,formatted_name,given_name,additional_name,family_name,prefix_name,"
+         u"suffix_name,photo,call_sound,sms_sound,comment,created_time,modified_time,messenger,"
+         u"org_title,org_role,org_location,org_logo,administrator_name,assistant_name,spouse_name,"
+         u"children_name,blood_type,hobby,geo_latitude,geo_longitude,timezone,favorite,"
+         u"phonetic_given,phonetic_middle,phonetic_family,security,default_number_id,"
+         u"default_url_id,default_email_id,profile_id,obj_uid,outlook_id,is_deleted,"
+         u"xmodified_time from Contacts where profile_id = 3"},
         {liveSql, all + u" AND is_deleted = '0'"},
         {syncSql, all + u" AND (created_time > 1.500000 OR modified_time > 1.500000)"},
         {neverSql, all},

@@ -143,10 +143,11 @@ TYPED_TEST(MessageStoreTest, SelectStatementsReadTheKindsColumns) {
     EXPECT_EQ(c.MakeSelectQuery(maker).ToQString(), TypeParam::SelectOfProfile7());
     EXPECT_EQ(TypeParam::MakeSelectDetail(c, maker, u"12").ToQString(),
               TypeParam::DetailSelectOf12());
-    // A message id that is not a number cannot change the statement.
-    EXPECT_TRUE(TypeParam::MakeSelectDetail(c, maker, u"1 or 1=1")
-                    .ToQString()
-                    .endsWith(QStringLiteral("message_id = '1 or 1=1'")));
+    // A message id that is not a number cannot change the statement: it goes
+    // in as a quoted literal.
+    QString quoted = TypeParam::DetailSelectOf12();
+    quoted.replace(QStringLiteral("message_id = 12"), QStringLiteral("message_id = '1 or 1=1'"));
+    EXPECT_EQ(TypeParam::MakeSelectDetail(c, maker, u"1 or 1=1").ToQString(), quoted);
 }
 
 TYPED_TEST(MessageStoreTest, LoadKeepsItsKindAndCountsEveryRow) {
