@@ -766,7 +766,7 @@ TEST_F(CalendarStoreTest, DeleteCollectionRemovesExactlyItsProfilesRows) {
     ASSERT_EQ(calendars.OpenFromDB(1, 1, 1), 1);
     ASSERT_EQ(calendars.OpenFromDB(1, 2, 1), 1);
     ASSERT_EQ(calendars.OpenFromDB(2, 1, 1), 1);
-    CCalendar* gone = calendars.AddNew();  // a schedule entry whose row no longer exists
+    CCalendar* gone = calendars.AddNew();  // a schedule entry with no row in the store
     gone->calendar_type = 1;
     gone->id = 4;
     ASSERT_TRUE(Exec("INSERT INTO CalendarAlarms (calendar_id, runtime) VALUES (4, 5)"));

@@ -413,8 +413,8 @@ TEST_F(ContactStore, FailingSubTableInsertStopsThePass) {
     EXPECT_EQ(Count("ContactEmails", QStringLiteral("contact_id=%1").arg(second)), 0);
     EXPECT_EQ(Count("ContactComments", QStringLiteral("contact_id=%1").arg(second)), 0);
     EXPECT_EQ(window.wParams, std::vector<int>{0});
-    // The failing contact no longer points at the collection's manager, which
-    // the next call replaces.
+    // After the failure the contact does not point at the collection's
+    // manager, which the next call replaces.
     EXPECT_EQ(contacts.GetAt(1)->db_manager, nullptr);
     EXPECT_EQ(contacts.OpenFromDB(1, 1), 2);
     EXPECT_EQ(contacts.m_pDBManager, nullptr);
