@@ -5,14 +5,15 @@
 #include <QSqlError>
 #include <QUrl>
 
-#include <sys/stat.h>
-
 #include <atomic>
-#include <deque>
-#include <mutex>
 #include <thread>
 
 #include "platform/PrivateFiles.h"
+#include "rovurizadu/ConnectionPool.h"
+
+using rovurizadu::ConnectionPool;
+using rovurizadu::FileIdentity;
+using rovurizadu::IdentityOf;
 
 const QString DBControl::kLegacyConnection = QStringLiteral("LegacyDB_Contact_Calendar_Import");
 
@@ -21,136 +22,6 @@ QString UniqueConnectionName(const QString& requested) {
     static std::atomic<unsigned long long> counter{0};
     return QStringLiteral("ROVuriZadu_%1_%2").arg(++counter).arg(requested);
 }
-
-// The regular file a path names now (device and inode); found false when none.
-// Which file a path names, and the state it was last seen in: a kept
-// connection is reused only while its file is the same file, unchanged since
-// it was kept (another program that rewrote the file would otherwise go
-// unseen by the connection's cache).
-struct FileIdentity {
-    bool found = false;
-    unsigned long long device = 0;
-    unsigned long long inode = 0;
-    long long size = 0;
-    long long modifiedNs = 0;
-
-    bool SameFile(const FileIdentity& other) const {
-        return found && other.found && device == other.device && inode == other.inode;
-    }
-    bool Unchanged(const FileIdentity& other) const {
-        return SameFile(other) && size == other.size && modifiedNs == other.modifiedNs;
-    }
-};
-
-FileIdentity IdentityOf(const QString& path) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return {};
-    return {true, static_cast<unsigned long long>(info.st_dev),
-            static_cast<unsigned long long>(info.st_ino), static_cast<long long>(info.st_size),
-            static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
-}
-
-void CloseConnection(const QString& name) {
-    {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-}
-
-// Connections kept for reuse.
-//
-//   a connection is kept when its component closes       it is taken back by an open
-//   - on an ordinary store (an import connection, which   - of the same path
-//     is read-only, is always closed)                     - on the thread that opened it
-//   - with no transaction open (one begun by              - while the path still names the
-//     doTransaction is rolled back first, as before)        file the connection has open: a
-//   - having run only the statements note() admits        file deleted or replaced since
-//     (nothing that changes the connection's own state)     gets a new connection
-//   - without its QSqlDatabase or a query object having
-//     been handed out
-//
-// A connection that wrote is checkpointed (PASSIVE) as it is kept, so the
-// store file holds the committed rows as it did after a close. At most
-// kMaxIdle are kept, the oldest closed first; the rest close at process exit.
-struct IdleConnection {
-    QString path;
-    QString name;
-    FileIdentity file;
-    std::thread::id thread;
-};
-
-class ConnectionPool {
-public:
-    static constexpr std::size_t kMaxIdle = 4;
-
-    // The pool is made by the first Put, after Qt's connection registry
-    // exists, so it is destroyed (closing what it keeps) before the registry.
-    static ConnectionPool& Instance() {
-        static ConnectionPool pool;
-        return pool;
-    }
-    static ConnectionPool* Existing() { return s_existing.load(); }
-
-    ConnectionPool() { s_existing = this; }
-    ~ConnectionPool() {
-        s_existing = nullptr;
-        CloseAll();
-    }
-
-    // The name of a kept connection to the file at `path`, removed from the
-    // pool; empty when there is none. Connections of this thread whose file
-    // has gone are closed on the way.
-    QString Take(const QString& path) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        const std::thread::id self = std::this_thread::get_id();
-        QString found;
-        for (auto it = m_idle.begin(); it != m_idle.end();) {
-            if (it->thread != self) {
-                ++it;
-                continue;
-            }
-            if (!IdentityOf(it->path).Unchanged(it->file)) {
-                CloseConnection(it->name);
-                it = m_idle.erase(it);
-            } else if (found.isEmpty() && it->path == path) {
-                found = it->name;
-                it = m_idle.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        return found;
-    }
-
-    void Put(IdleConnection connection) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_idle.push_back(std::move(connection));
-        while (m_idle.size() > kMaxIdle) {
-            CloseConnection(m_idle.front().name);
-            m_idle.pop_front();
-        }
-    }
-
-    void CloseAll() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (const IdleConnection& connection : m_idle) CloseConnection(connection.name);
-        m_idle.clear();
-    }
-
-    int Count() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return static_cast<int>(m_idle.size());
-    }
-
-private:
-    static std::atomic<ConnectionPool*> s_existing;
-    std::mutex m_mutex;
-    std::deque<IdleConnection> m_idle;
-};
-
-std::atomic<ConnectionPool*> ConnectionPool::s_existing{nullptr};
 
 // The first word of a statement, lower-cased, after spaces and "--" comments;
 // `rest` receives the position after it.

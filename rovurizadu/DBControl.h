@@ -8,7 +8,7 @@
 // while: the next component that opens the same file on the same thread takes
 // it over instead of paying for connection setup and for the write-ahead log
 // being checkpointed and removed at every close. Callers see the same store
-// either way; the rules that keep it so are beside the pool in DBControl.cpp.
+// either way; the rules that keep it so are in rovurizadu/ConnectionPool.h.
 #pragma once
 
 #include <QObject>

@@ -37,11 +37,12 @@
 #include <vector>
 
 #include "platform/AfxString.h"
+#include "platform/Export.h"
 
 class DBControl;
 class SQLMaker;
 
-class ChildRowBatch {
+class ZPDATAMGR_EXPORT ChildRowBatch {
 public:
     // `parentSelect` is the statement the load read its records with and
     // `parentKey` the id column in its select list.

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+#include <QStringList>
+
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "calendar/Calendars.h"
+#include "support/DateLine.h"
 
 namespace calendar_test {
 
@@ -66,21 +70,26 @@ inline std::string Utf8(const CString& text) {
     return text.ToUtf8();
 }
 
-// A host window that records every progress message and may act on it.
-class RecordingWindow : public CWnd {
-public:
-    LRESULT SendMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-        messages.push_back(message);
-        wParams.push_back(static_cast<int>(wParam));
-        lParams.push_back(static_cast<long long>(lParam));
-        if (onMessage)
-            onMessage(static_cast<int>(wParam));
-        return 0;
+// What the sub-tables put into an item, spelt out.
+inline QStringList SubTableLines(const CCalendar& item) {
+    QStringList lines;
+    if (const RecurrenceData* r = item.recurrence.GetRecurrenceData()) {
+        lines << QStringLiteral("recurrence|%1|%2|%3|%4")
+                     .arg(r->type)
+                     .arg(r->interval)
+                     .arg(r->count)
+                     .arg(DateLine(r->end));
     }
-    std::vector<UINT> messages;
-    std::vector<int> wParams;
-    std::vector<long long> lParams;
-    std::function<void(int)> onMessage;
-};
+    const CReminder& a = item.reminder;
+    lines << QStringLiteral("alarm|%1|%2|%3|%4")
+                 .arg(a.type)
+                 .arg(a.value_type)
+                 .arg(static_cast<int>(a.alarm_type))
+                 .arg(DateLine(a.alarm_time));
+    for (const CCategory& c : item.categories)
+        lines << QStringLiteral("category|") + c.name.ToQString();
+    lines << QStringLiteral("attendees|%1").arg(item.attendees.GetSize());
+    return lines;
+}
 
 }  // namespace calendar_test

@@ -11,11 +11,14 @@
 #include <functional>
 #include <vector>
 
+#include "CalendarTestSupport.h"
 #include "calendar/Calendars.h"
 #include "rovurizadu/DBControl.h"
 #include "storage/Catalogue.h"
 #include "storage/PimsDBManager.h"
 #include "support/TestStore.h"
+
+using calendar_test::SubTableLines;
 
 namespace {
 
@@ -32,32 +35,6 @@ const struct {
     {2, {&CCalendars::OpenFromDB_Alarm}},
     {3, {}},
 };
-
-QString DateLine(const COleDateTime& d) {
-    return QStringLiteral("%1/%2").arg(d.m_dt, 0, 'g', 17).arg(static_cast<int>(d.GetStatus()));
-}
-
-// What the sub-tables put into an item, spelt out.
-QStringList SubTableLines(const CCalendar& item) {
-    QStringList lines;
-    if (const RecurrenceData* r = item.recurrence.GetRecurrenceData()) {
-        lines << QStringLiteral("recurrence|%1|%2|%3|%4")
-                     .arg(r->type)
-                     .arg(r->interval)
-                     .arg(r->count)
-                     .arg(DateLine(r->end));
-    }
-    const CReminder& a = item.reminder;
-    lines << QStringLiteral("alarm|%1|%2|%3|%4")
-                 .arg(a.type)
-                 .arg(a.value_type)
-                 .arg(static_cast<int>(a.alarm_type))
-                 .arg(DateLine(a.alarm_time));
-    for (const CCategory& c : item.categories)
-        lines << QStringLiteral("category|") + c.name.ToQString();
-    lines << QStringLiteral("attendees|%1").arg(item.attendees.GetSize());
-    return lines;
-}
 
 // Checks every item of `loaded` against a fresh item (with the loaded start
 // time, which relative alarms count from) filled by the kind's per-item

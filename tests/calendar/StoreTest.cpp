@@ -7,6 +7,7 @@
 #include "model/Utilities.h"
 #include "storage/PimsDBManager.h"
 #include "storage/SQLMaker.h"
+#include "support/RecordingWindow.h"
 #include "support/TestStore.h"
 
 using namespace calendar_test;
@@ -536,10 +537,7 @@ TEST_F(CalendarStoreTest, CancelFromTheProgressHandler) {
     for (const auto& row : rows) {
         ASSERT_TRUE(Exec("DELETE FROM Calendars"));
         RecordingWindow window;
-        window.onMessage = [&](int index) {
-            if (index == row.cancelAt)
-                CCalendars::CancelSave();
-        };
+        window.At(row.cancelAt, &CCalendars::CancelSave);
         CCalendars calendars(&window, 1);
         for (int i = 0; i < 3; ++i) calendars.AddNew()->calendar_type = 1;
         EXPECT_EQ(calendars.SaveToDB(1, false), -2);
@@ -770,7 +768,7 @@ TEST_F(CalendarStoreTest, DeleteCollectionRemovesExactlyItsProfilesRows) {
     ASSERT_EQ(calendars.OpenFromDB(1, 1, 1), 1);
     ASSERT_EQ(calendars.OpenFromDB(1, 2, 1), 1);
     ASSERT_EQ(calendars.OpenFromDB(2, 1, 1), 1);
-    CCalendar* gone = calendars.AddNew();  // a schedule entry whose row no longer exists
+    CCalendar* gone = calendars.AddNew();  // a schedule entry with no row in the store
     gone->calendar_type = 1;
     gone->id = 4;
     ASSERT_TRUE(Exec("INSERT INTO CalendarAlarms (calendar_id, runtime) VALUES (4, 5)"));

@@ -4,6 +4,7 @@
 
 #include "calendar/Calendars.h"
 #include "contacts/Contacts.h"
+#include "support/RecordingWindow.h"
 #include "support/TestStore.h"
 
 namespace {
@@ -26,26 +27,14 @@ TEST(CancelFlagTest, EachClassHasItsOwnFlagClearedByItsConstructors) {
     EXPECT_EQ(CContacts::s_bCancel, 0);
 }
 
-class CancelLast : public CWnd {
-public:
-    explicit CancelLast(int last) : m_last(last) {}
-    LRESULT SendMessage(UINT, WPARAM wParam, LPARAM) override {
-        if (static_cast<int>(wParam) == m_last)
-            CContacts::CancelSave();
-        return 0;
-    }
-
-private:
-    int m_last;
-};
-
 class CancelFlagStoreTest : public StoreTest {};
 
 // A cancel that arrives with the last record's progress message still makes
 // the save report -2, with every record stored.
 TEST_F(CancelFlagStoreTest, CancelAfterTheLastRecordStillReportsCancelled) {
     CreateStore();
-    CancelLast window(2);
+    RecordingWindow window;
+    window.At(2, &CContacts::CancelSave);  // with the last record's message
     CContacts contacts(&window, 0x401);
     for (int i = 0; i < 3; ++i) contacts.AddNew()->name.family = u"Last";
     EXPECT_EQ(contacts.SaveToDB(1, 0, false), -2);

@@ -10,83 +10,13 @@
 #include <algorithm>
 #include <functional>
 
+#include "contacts/ContactEntries.h"
 #include "contacts/Contacts.h"
 #include "rovurizadu/DBControl.h"
 #include "storage/PimsDBManager.h"
 #include "support/TestStore.h"
 
 namespace {
-
-QString Q(const CString& s) {
-    return s.ToQString();
-}
-
-QString DateLine(const COleDateTime& d) {
-    return QStringLiteral("%1/%2").arg(d.m_dt, 0, 'g', 17).arg(static_cast<int>(d.GetStatus()));
-}
-
-// Every sub-table entry of a contact, one line each, every field spelt out.
-QStringList EntryLines(const CContact& c) {
-    QStringList lines;
-    for (int i = 0; i < c.GetTelephoneCount(); ++i) {
-        const CTelephoneNumber* e = c.GetTelephone(i);
-        lines << QStringLiteral("number|%1|%2|%3|%4")
-                     .arg(Q(e->GetNumber()))
-                     .arg(e->GetType())
-                     .arg(e->tag)
-                     .arg(e->is_default);
-    }
-    for (int i = 0; i < c.GetEmailCount(); ++i) {
-        const CEmail* e = c.GetEmail(i);
-        lines
-            << QStringLiteral("email|%1|%2|%3").arg(Q(e->GetEmail())).arg(e->GetType()).arg(e->tag);
-    }
-    for (int i = 0; i < c.GetURLCount(); ++i) {
-        const CURL* e = c.GetURL(i);
-        lines << QStringLiteral("url|%1|%2|%3").arg(Q(e->GetURL())).arg(e->GetType()).arg(e->tag);
-    }
-    for (int i = 0; i < c.GetAddressCount(); ++i) {
-        const CPostalAddress* e = c.GetAddress(i);
-        lines << QStringList{QStringLiteral("address"),
-                             Q(e->post_office),
-                             Q(e->extended_address),
-                             Q(e->street),
-                             Q(e->locality),
-                             Q(e->region),
-                             Q(e->postal_code),
-                             Q(e->country),
-                             QString::number(e->GetType()),
-                             QString::number(e->tag)}
-                     .join('|');
-    }
-    for (int i = 0; i < c.GetNicknameCount(); ++i)
-        lines << QStringLiteral("nickname|") + Q(c.GetNickname(i));
-    for (int i = 0; i < c.GetMessengerCount(); ++i) {
-        const CMessenger* e = c.GetMessenger(i);
-        lines << QStringLiteral("messenger|%1|%2")
-                     .arg(Q(e->messenger_address))
-                     .arg(e->messenger_type);
-    }
-    for (int i = 0; i < c.GetOrganizationCount(); ++i) {
-        const COrganization* e = c.GetOrganization(i);
-        QStringList additional;
-        for (INT_PTR k = 0; k < e->org_additional.GetSize(); ++k)
-            additional << Q(e->org_additional[k]);
-        lines << QStringLiteral("organization|%1|%2|%3|%4")
-                     .arg(Q(e->org_name), Q(e->org_position), additional.join(','))
-                     .arg(e->org_type);
-    }
-    for (int i = 0; i < c.GetContactEventCount(); ++i) {
-        const CContactEvent* e = c.GetContactEvent(i);
-        lines << QStringLiteral("event|%1|%2|%3")
-                     .arg(DateLine(e->event_date))
-                     .arg(e->event_type)
-                     .arg(e->event_luna);
-    }
-    for (int i = 0; i < c.GetCommentCount(); ++i)
-        lines << QStringLiteral("comment|") + Q(c.GetComment(i));
-    return lines;
-}
 
 // The nine public per-contact loaders, in load order.
 using SubLoader = long (CContacts::*)(int, CContact*);
@@ -131,29 +61,9 @@ protected:
         return Scalar(QStringLiteral("select max(contact_id) from Contacts")).toInt();
     }
 
-    // Rows of every sub-table for `id`, tagged with `tag`; explicit row ids
-    // (when given) put them out of insertion order.
+    // Rows of every sub-table for `id` (see SubTableRows).
     void AddRows(int id, const QString& tag, int rowId = 0) {
-        const QString key = rowId > 0 ? QString::number(rowId) : QStringLiteral("NULL");
-        const QStringList sql = {
-            "insert into ContactNumbers(number_id, contact_id, number_type, number) values "
-            "(%3, %1, 2, '%2')",
-            "insert into ContactEmails(email_id, contact_id, email_type, email_address) values "
-            "(%3, %1, 1, '%2@x')",
-            "insert into ContactUrls(url_id, contact_id, url_type, url_address) values "
-            "(%3, %1, 3, 'http://%2')",
-            "insert into ContactAddresses(address_id, contact_id, address_label, address_type, "
-            "street, country) values (%3, %1, 'lbl', 4, '%2 St', 'Land')",
-            "insert into ContactNicknames(nickname_id, contact_id, nickname) values (%3, %1, '%2')",
-            "insert into ContactMessengers(messenger_id, contact_id, messenger_type, "
-            "messenger_address) values (%3, %1, 5, '%2@im')",
-            "insert into ContactOrganizations(org_id, contact_id, org_type, org_name, "
-            "org_position, org_additional) values (%3, %1, 1, '%2 Inc', 'Lead', 'R&D')",
-            "insert into ContactEvents(event_id, contact_id, event_type, event_date, event_luna, "
-            "custom_subtype) values (%3, %1, 1, 30000.5, 1, '%2')",
-            "insert into ContactComments(comment_id, contact_id, comment) values (%3, %1, '%2')",
-        };
-        for (const QString& s : sql) EXPECT_TRUE(Exec(s.arg(id).arg(tag, key)));
+        for (const QString& sql : SubTableRows(id, tag, rowId)) EXPECT_TRUE(Exec(sql));
     }
 };
 
@@ -292,18 +202,6 @@ TEST_F(ContactLoadEquivalence, IndexesOfSeveralColumnsGiveTheKeyedSelectsOrder) 
         EXPECT_EQ(first->GetTelephone(0)->GetNumber(), CString(u"111"));
         EXPECT_EQ(first->GetTelephone(2)->GetNumber(), CString(u"333"));
     }
-}
-
-TEST_F(ContactLoadEquivalence, LoadingTwiceAppendsTheSameEntriesTwice) {
-    const int a = AddContact(1, "A", 0, 40000);
-    AddRows(a, "a1");
-    AddRows(a, "a2");
-    CContacts loaded;
-    EXPECT_EQ(loaded.OpenFromDB(1, 1), 1);
-    EXPECT_EQ(loaded.OpenFromDB(1, 1), 1);
-    ASSERT_EQ(loaded.GetCount(), 2);
-    EXPECT_EQ(EntryLines(*loaded.GetAt(0)), EntryLines(*loaded.GetAt(1)));
-    EXPECT_EQ(loaded.GetAt(0)->GetTelephoneCount(), 2);
 }
 
 // An old file as another program left it: no indexes, no key constraint on

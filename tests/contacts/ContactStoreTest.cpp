@@ -14,6 +14,7 @@
 #include "contacts/Contacts.h"
 #include "rovurizadu/DBControl.h"
 #include "storage/PimsDBManager.h"
+#include "support/RecordingWindow.h"
 #include "support/TestStore.h"
 
 namespace {
@@ -21,23 +22,6 @@ namespace {
 QString Q(const CString& s) {
     return s.ToQString();
 }
-
-// A host window that records the progress messages and can cancel the save.
-class ProgressWindow : public CWnd {
-public:
-    LRESULT SendMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-        messages.push_back(message);
-        indexes.push_back(static_cast<int>(wParam));
-        lParams.push_back(static_cast<long long>(lParam));
-        if (cancelAfter >= 0 && static_cast<int>(wParam) == cancelAfter)
-            CContacts::CancelSave();
-        return 0;
-    }
-    std::vector<UINT> messages;
-    std::vector<int> indexes;
-    std::vector<long long> lParams;
-    int cancelAfter = -1;
-};
 
 class ContactStore : public StoreTest {
 protected:
@@ -178,8 +162,14 @@ TEST_F(ContactStore, StatementTexts) {
         CString actual;
         CString expected;
     } cases[] = {
-        {all.Left(42), u"select contact_id,formatted_name,given_nam"},
-        {all.Right(49), u"xmodified_time from Contacts where profile_id = 3"},
+        {all,
+         u"select contact_id,formatted_name,given_name,additional_name,family_name,prefix_name,"
+         u"suffix_name,photo,call_sound,sms_sound,comment,created_time,modified_time,messenger,"
+         u"org_title,org_role,org_location,org_logo,administrator_name,assistant_name,spouse_name,"
+         u"children_name,blood_type,hobby,geo_latitude,geo_longitude,timezone,favorite,"
+         u"phonetic_given,phonetic_middle,phonetic_family,security,default_number_id,"
+         u"default_url_id,default_email_id,profile_id,obj_uid,outlook_id,is_deleted,"
+         u"xmodified_time from Contacts where profile_id = 3"},
         {liveSql, all + u" AND is_deleted = '0'"},
         {syncSql, all + u" AND (created_time > 1.500000 OR modified_time > 1.500000)"},
         {neverSql, all},
@@ -300,35 +290,24 @@ TEST_F(ContactStore, GroupAndLogOnlyWhenAsked) {
 }
 
 TEST_F(ContactStore, ProgressAndCancelFromTheHandler) {
-    ProgressWindow window;
-    window.cancelAfter = 0;
+    RecordingWindow window;
+    window.At(0, &CContacts::CancelSave);
     CContacts contacts(&window, 0x8001);
     for (int i = 0; i < 3; ++i) contacts.AddNew()->name.family = u"x";
     CContacts::CancelSave();  // a cancel before the save has no effect
     EXPECT_EQ(contacts.SaveToDB(1, 0, false), -2);
     EXPECT_EQ(Count("Contacts"), 1);
-    ASSERT_EQ(window.indexes, std::vector<int>{0});
+    ASSERT_EQ(window.wParams, std::vector<int>{0});
     EXPECT_EQ(window.messages, std::vector<UINT>{0x8001});
     EXPECT_EQ(window.lParams, std::vector<long long>{0});
     EXPECT_EQ(contacts.m_pDBManager, nullptr);
 
-    ProgressWindow all;
+    RecordingWindow all;
     CContacts more(&all, 7);
     for (int i = 0; i < 3; ++i) more.AddNew();
     EXPECT_EQ(more.SaveToDB(1, 0, false), 3);
-    EXPECT_EQ(all.indexes, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(all.wParams, (std::vector<int>{0, 1, 2}));
 }
-
-// A host whose progress handler calls back into the collection being saved.
-class CallingBackWindow : public CWnd {
-public:
-    LRESULT SendMessage(UINT, WPARAM wParam, LPARAM) override {
-        onSaved(*contacts->GetAt(static_cast<int>(wParam)), static_cast<int>(wParam));
-        return 0;
-    }
-    CContacts* contacts = nullptr;
-    std::function<void(const CContact&, int index)> onSaved;
-};
 
 // Operations of the same collection called from the progress handler (recording
 // the new contact's Outlook identifier, trashing it) run beside the save: the
@@ -362,10 +341,10 @@ TEST_F(ContactStore, StoreOperationsFromTheProgressHandler) {
         ASSERT_TRUE(Exec("DELETE FROM Contacts"));
         ASSERT_TRUE(Exec("DELETE FROM ContactNumbers"));
         ASSERT_TRUE(Exec("DELETE FROM ContactEmails"));
-        CallingBackWindow window;
+        // The host's progress handler calls back into the collection being saved.
+        RecordingWindow window;
         CContacts contacts(&window, 0x8001);
-        window.contacts = &contacts;
-        window.onSaved = [&](const CContact& saved, int index) { c.call(contacts, saved, index); };
+        window.onMessage = [&](int index) { c.call(contacts, *contacts.GetAt(index), index); };
         for (int i = 0; i < 3; ++i) {
             CContact* contact = contacts.AddNew();
             contact->name.family = u"Fox";
@@ -416,7 +395,7 @@ TEST_F(ContactStore, FailingSubTableInsertStopsThePass) {
     ASSERT_TRUE(
         Exec("CREATE TRIGGER refuse BEFORE INSERT ON ContactEmails WHEN NEW.email_address = "
              "'bad@x.org' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    ProgressWindow window;
+    RecordingWindow window;
     CContacts contacts(&window, 9);
     for (int i = 0; i < 3; ++i) {
         CContact* c = contacts.AddNew();
@@ -437,9 +416,9 @@ TEST_F(ContactStore, FailingSubTableInsertStopsThePass) {
     EXPECT_EQ(Count("OutlookContactLog"), 1);
     EXPECT_EQ(Count("ContactEmails"), 1);
     EXPECT_EQ(Count("ContactComments"), 1);
-    EXPECT_EQ(window.indexes, std::vector<int>{0});
-    // The failing contact no longer points at the collection's manager, which
-    // the next call replaces.
+    EXPECT_EQ(window.wParams, std::vector<int>{0});
+    // After the failure the contact does not point at the collection's
+    // manager, which the next call replaces.
     EXPECT_EQ(contacts.GetAt(1)->db_manager, nullptr);
     EXPECT_EQ(contacts.OpenFromDB(1, 1), 1);
     EXPECT_EQ(contacts.m_pDBManager, nullptr);

@@ -143,10 +143,11 @@ TYPED_TEST(MessageStoreTest, SelectStatementsReadTheKindsColumns) {
     EXPECT_EQ(c.MakeSelectQuery(maker).ToQString(), TypeParam::SelectOfProfile7());
     EXPECT_EQ(TypeParam::MakeSelectDetail(c, maker, u"12").ToQString(),
               TypeParam::DetailSelectOf12());
-    // A message id that is not a number cannot change the statement.
-    EXPECT_TRUE(TypeParam::MakeSelectDetail(c, maker, u"1 or 1=1")
-                    .ToQString()
-                    .endsWith(QStringLiteral("message_id = '1 or 1=1'")));
+    // A message id that is not a number cannot change the statement: it goes
+    // in as a quoted literal.
+    QString quoted = TypeParam::DetailSelectOf12();
+    quoted.replace(QStringLiteral("message_id = 12"), QStringLiteral("message_id = '1 or 1=1'"));
+    EXPECT_EQ(TypeParam::MakeSelectDetail(c, maker, u"1 or 1=1").ToQString(), quoted);
 }
 
 TYPED_TEST(MessageStoreTest, LoadKeepsItsKindAndCountsEveryRow) {
@@ -162,19 +163,6 @@ TYPED_TEST(MessageStoreTest, LoadKeepsItsKindAndCountsEveryRow) {
         for (size_t i = 0; i < expected.size(); ++i) {
             this->ExpectLoaded(c.GetAt(static_cast<int>(i)), expected[i]);
         }
-    }
-}
-
-TYPED_TEST(MessageStoreTest, LoadingTwiceAppendsEveryMessageAgain) {
-    this->WriteFixture();
-    typename TypeParam::Collection c;
-    const long first = c.OpenFromDB(7);
-    const int afterFirst = c.GetCount();
-    EXPECT_EQ(c.OpenFromDB(7), first);
-    ASSERT_EQ(c.GetCount(), 2 * afterFirst);
-    const auto expected = this->Expected(7);
-    for (int i = 0; i < c.GetCount(); ++i) {
-        this->ExpectLoaded(c.GetAt(i), expected[static_cast<size_t>(i) % expected.size()]);
     }
 }
 

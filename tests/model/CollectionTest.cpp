@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "model/Collection.h"
 #include "model/Item.h"
+#include "support/RecordingWindow.h"
 
 namespace {
 
@@ -114,22 +117,14 @@ TEST_F(CollectionTest, ReducedCollectionsStillOwnTheirRecords) {
     EXPECT_EQ(g_destroyed, 3);
 }
 
-class ProgressWindow : public CWnd {
-public:
-    LRESULT SendMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-        calls.push_back({static_cast<int>(message), static_cast<int>(wParam), static_cast<int>(lParam)});
-        return 0;
-    }
-    std::vector<std::array<int, 3>> calls;
-};
-
 TEST_F(CollectionTest, ProgressIsSentOnlyWithWindowAndMessage) {
-    ProgressWindow window;
+    RecordingWindow window;
     SendProgress(&window, 0x401, 2);
     SendProgress(&window, 0, 3);
     SendProgress(nullptr, 0x401, 4);
-    ASSERT_EQ(window.calls.size(), 1u);
-    EXPECT_EQ(window.calls[0], (std::array<int, 3>{0x401, 2, 0}));
+    EXPECT_EQ(window.messages, std::vector<UINT>{0x401});
+    EXPECT_EQ(window.wParams, std::vector<int>{2});
+    EXPECT_EQ(window.lParams, std::vector<long long>{0});
 }
 
 }  // namespace

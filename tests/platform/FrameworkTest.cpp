@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/Afx.h"
+#include "support/RecordingWindow.h"
 
 namespace {
 
@@ -68,24 +71,13 @@ TEST(FrameworkTest, MessageBoxGoesToTheInstalledHandler) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "to stderr\n");
 }
 
-class RecordingWindow : public CWnd {
-public:
-    LRESULT SendMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-        last = {message, wParam, lParam};
-        return 7;
-    }
-    struct {
-        UINT message;
-        WPARAM wParam;
-        LPARAM lParam;
-    } last{};
-};
-
 TEST(FrameworkTest, SendMessageReachesTheHostWindow) {
     RecordingWindow window;
+    window.result = 7;
     EXPECT_EQ(SendMessageW(&window, 0x8001, 3, 0), 7);
-    EXPECT_EQ(window.last.message, 0x8001u);
-    EXPECT_EQ(window.last.wParam, 3u);
+    EXPECT_EQ(window.messages, std::vector<UINT>{0x8001});
+    EXPECT_EQ(window.wParams, std::vector<int>{3});
+    EXPECT_EQ(window.lParams, std::vector<long long>{0});
     EXPECT_EQ(SendMessageW(nullptr, 1, 2, 3), 0);
     EXPECT_EQ(AfxGetMainWnd(), nullptr);
 }

@@ -68,8 +68,8 @@ protected:
         ASSERT_EQ(messages.SaveToDB(kBystanderProfile), 1);
     }
 
-    // Every row there was before is still there, unchanged (the row-id
-    // counters of sqlite_sequence move on, as inserts make them).
+    // Every row of `before` is in `after`, unchanged and in the same place
+    // (the row-id counters of sqlite_sequence move on, as inserts make them).
     static void ExpectOldRowsUnchanged(const QMap<QString, QStringList>& before,
                                        const QMap<QString, QStringList>& after) {
         for (auto it = before.cbegin(); it != before.cend(); ++it) {

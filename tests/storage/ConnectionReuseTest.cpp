@@ -114,7 +114,7 @@ TEST_F(ConnectionReuseTest, AStoreDeletedOrReplacedBetweenUsesIsOpenedAfresh) {
     ASSERT_EQ(InsertComment("old"), 1);
     ASSERT_EQ(DBControl::idleConnectionCount(), 1);
 
-    // Deleted: the next manager makes a new, empty store, as it always did.
+    // Deleted: the next manager makes a new, empty store, as a fresh connection does.
     RemoveStoreFiles();
     PimsDBManager::s_bTablesCreated = false;
     EXPECT_EQ(InsertComment("new"), 1);

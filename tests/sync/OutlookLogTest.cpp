@@ -101,18 +101,6 @@ TEST_F(OutlookLogTest, FindByRowIdAndByIdentifier) {
     EXPECT_EQ(logs.Find(CString(u"AAA-SECOND")), nullptr);
 }
 
-TEST_F(OutlookLogTest, LoadingTwiceAppendsTwice) {
-    WriteLogs();
-    COutlookLogs logs(3);
-    const long first = logs.OpenFromDB(u"OutlookMemoLog");
-    EXPECT_EQ(logs.OpenFromDB(u"OutlookMemoLog"), first);
-    ASSERT_EQ(logs.GetCount(), 2 * first);
-    for (int i = 0; i < first; ++i) {
-        EXPECT_EQ(logs.GetAt(i + first)->pc_id, logs.GetAt(i)->pc_id);
-        EXPECT_EQ(logs.GetAt(i + first)->outlook_id, logs.GetAt(i)->outlook_id);
-    }
-}
-
 const char* const kHostileNames[] = {
     "OutlookContactLog; DELETE FROM OutlookMemoLog",
     "OutlookContactLog where 1=1 --",

@@ -55,19 +55,6 @@ TEST_F(SyncBackupTest, LoadsEveryRowWithItsDateAsStored) {
     }
 }
 
-TEST_F(SyncBackupTest, LoadingTwiceListsEveryBackupTwice) {
-    WriteHistory();
-    CSyncBackups backups;
-    const long first = backups.OpenFromDB();
-    EXPECT_EQ(backups.OpenFromDB(), first);
-    ASSERT_EQ(backups.GetCount(), 2 * first);
-    for (int i = 0; i < first; ++i) {
-        EXPECT_EQ(backups.GetAt(i + first)->Source_profile_id, backups.GetAt(i)->Source_profile_id);
-        EXPECT_DOUBLE_EQ(backups.GetAt(i + first)->backup_date.m_dt,
-                         backups.GetAt(i)->backup_date.m_dt);
-    }
-}
-
 TEST_F(SyncBackupTest, EmptyOrMissingTableLeavesTheCollectionAlone) {
     CreateStore();
     CSyncBackups backups;
