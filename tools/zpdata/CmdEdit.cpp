@@ -58,8 +58,8 @@ int Remove(const QStringList& args, bool trash) {
     QStringList positional = cli.Positional();
     const QString family = positional.takeFirst();
     if (family != "contacts" && family != "calendar")
-        throw UsageError(QStringLiteral("%1: unknown record family '%2' (contacts or calendar)")
-                             .arg(name, family));
+        throw UsageError(
+            QStringLiteral("unknown record family '%1' (contacts or calendar)").arg(family));
     CStringArray ids = Ids(positional);
     const int profile = cli.Profile();
     RequireStore();
@@ -92,7 +92,7 @@ int ImportLegacy(const QStringList& args) {
     if (!cli.Parse(args, 1, 1))
         return kOk;
     if (!cli.IsSet("profile"))
-        throw UsageError("import-legacy: --profile N is required");
+        throw UsageError("--profile N is required");
     const int from = CommandLine::Number(cli.Value("profile"), "--profile", 0);
     const int into = cli.IsSet("into") ? CommandLine::Number(cli.Value("into"), "--into", 0) : from;
     const QString path = QFileInfo(cli.Positional().first()).absoluteFilePath();

@@ -2,12 +2,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <ZPDataMgr.h>
 
 #include "Cli.h"
 #include "Output.h"
 #include "Commands.h"
+#include "StoreQueries.h"
 
 namespace zpdata {
 
@@ -28,14 +30,34 @@ void EnsureSchemaScript() {
 }
 }  // namespace
 
+QString NotAStoreMessage(const QString& path, const QString& what, const QString& why) {
+    // A reason that came from SQLite carries Qt's driver words after SQLite's own.
+    static const QRegularExpression driverWords(
+        QStringLiteral("\\s*(Unable to [a-z ]+|Error opening database)$"));
+    const QRegularExpressionMatch fromSqlite = driverWords.match(why);
+    const QString reason =
+        fromSqlite.hasMatch()
+            ? QStringLiteral("SQLite says: ") + why.left(fromSqlite.capturedStart()).trimmed()
+            : why;
+    return QStringLiteral("%1: not %2%3")
+        .arg(path, what, reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason));
+}
+
 void RequireStore() {
     EnsureSchemaScript();
+    const QString path = PimsDBManager::StorePath();
+    const QFileInfo file(path);
+    if (file.isDir())
+        throw Failure(QStringLiteral("%1 is a folder where the store file belongs").arg(path));
+    if (file.exists() && !file.isReadable())
+        throw Failure(QStringLiteral("cannot read the store %1 (permission denied)").arg(path));
     PimsDBManager manager;
     if (!manager.GetDBControl()->isOpen()) {
-        const QString path = PimsDBManager::StorePath();
         const QString why = manager.GetDBControl()->lastError();
-        throw Failure(QStringLiteral("cannot open the store %1%2")
-                          .arg(path, why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+        if (!file.exists() || why.isEmpty())
+            throw Failure(QStringLiteral("cannot open the store %1%2")
+                              .arg(path, why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+        throw Failure(NotAStoreMessage(path, QStringLiteral("a ZPDataMgr store"), why));
     }
     if (!PimsDBManager::s_bTablesCreated)
         throw Failure(
@@ -74,9 +96,7 @@ int Info(const QStringList& args) {
         const QString name = row.value(0).toString();
         QList<QVariant> count;
         // The names come from the store's own catalogue; quoted as identifiers all the same.
-        db->execQuery(QStringLiteral("select count(*) from \"%1\"")
-                          .arg(QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))),
-                      count);
+        db->execQuery(QStringLiteral("select count(*) from %1").arg(Identifier(name)), count);
         const qlonglong rows = count.value(0).toLongLong();
         table.AddRow({name, QString::number(rows)});
         json.append(QJsonObject{{QStringLiteral("table"), name}, {QStringLiteral("rows"), rows}});
