@@ -88,8 +88,14 @@ void CommandLine::AddSinceOption(const QString& records, const QString& more) {
 }
 
 bool CommandLine::Parse(const QStringList& args, int minPositional, int maxPositional) {
-    if (!m_parser.parse(QStringList{QStringLiteral("zpdata")} + args))
+    if (!m_parser.parse(QStringList{QStringLiteral("zpdata")} + args)) {
+        // "-5" reads as an option to the parser; where ids are expected it is a refused id.
+        static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+        const QStringList unknown = m_parser.unknownOptionNames();
+        if (m_takesIds && !unknown.isEmpty() && digits.match(unknown.first()).hasMatch())
+            RecordId(QLatin1Char('-') + unknown.first());
         throw UsageError(m_parser.errorText());
+    }
     if (m_parser.isSet(QStringLiteral("help"))) {
         QString help = m_parser.helpText();
         // Qt's first line names the program only; put the command and its arguments there.
@@ -148,6 +154,26 @@ int CommandLine::Number(const QString& text, const QString& what, int minimum) {
                              .arg(minimum)
                              .arg(text));
     return value;
+}
+
+int CommandLine::RecordId(const QString& text) {
+    int value = 0;
+    switch (ParseWhole(text, value)) {
+        case WholeNumber::kOutOfRange:
+            if (!text.startsWith(QLatin1Char('-')))
+                throw UsageError(QStringLiteral("'%1' is too large for a record id (at most %2)")
+                                     .arg(text)
+                                     .arg(INT_MAX));
+            break;
+        case WholeNumber::kValid:
+            if (value > 0)
+                return value;
+            break;
+        case WholeNumber::kNotANumber:
+            break;
+    }
+    throw UsageError(
+        QStringLiteral("'%1' is not a record id (ids are positive whole numbers)").arg(text));
 }
 
 }  // namespace zpdata

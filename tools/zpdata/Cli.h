@@ -40,6 +40,9 @@ public:
     // --since DATE: only records created or changed after DATE, as the
     // last-sync load gives them; `more` is added to the option's description.
     void AddSinceOption(const QString& records, const QString& more = {});
+    // The positional arguments are record ids: "-5" is then reported as a
+    // refused id, not as an unknown option.
+    void TakeRecordIds() { m_takesIds = true; }
     bool Parse(const QStringList& args, int minPositional = 0, int maxPositional = 0);
 
     bool IsSet(const QString& name) const { return m_parser.isSet(name); }
@@ -54,11 +57,14 @@ public:
     // A whole number of at least `minimum` given for option `what`; UsageError
     // saying what is wrong with the text otherwise.
     static int Number(const QString& text, const QString& what, int minimum);
+    // A record id: a positive whole number; UsageError otherwise.
+    static int RecordId(const QString& text);
 
 private:
     QString m_name;
     QString m_summary;
     QString m_arguments;
+    bool m_takesIds = false;
     QCommandLineParser m_parser;
 };
 

@@ -1,4 +1,4 @@
-// import-legacy, trash and delete: the commands that change the store.
+// import-legacy: contacts and schedule entries of an old store file, saved into the current store.
 #include <QFileInfo>
 
 #include <ZPDataMgr.h>
@@ -31,51 +31,6 @@ void RequireLegacyStore(const QString& path) {
     if (rows.isEmpty())
         throw Failure(
             QStringLiteral("%1: the file holds no contacts or calendar tables").arg(path));
-}
-
-CStringArray Ids(const QStringList& texts) {
-    CStringArray ids;
-    for (const QString& text : texts) {
-        bool ok = false;
-        text.toInt(&ok);
-        if (!ok)
-            throw UsageError(QStringLiteral("'%1' is not a record id (a whole number)").arg(text));
-        ids.Add(CString(text));
-    }
-    return ids;
-}
-
-int Remove(const QStringList& args, bool trash) {
-    const QString name = trash ? "trash" : "delete";
-    CommandLine cli(name,
-                    trash
-                        ? "Moves contacts or calendar items of a profile to the trash."
-                        : "Deletes contacts (with all their rows) or calendar items of a profile.",
-                    "contacts|calendar ID...");
-    cli.AddProfileOption();
-    if (!cli.Parse(args, 2, -1))
-        return kOk;
-    QStringList positional = cli.Positional();
-    const QString family = positional.takeFirst();
-    if (family != "contacts" && family != "calendar")
-        throw UsageError(
-            QStringLiteral("unknown record family '%1' (contacts or calendar)").arg(family));
-    CStringArray ids = Ids(positional);
-    const int profile = cli.Profile();
-    RequireStore();
-    const INT_PTR count = ids.GetSize();
-    if (family == "contacts") {
-        CContacts contacts;
-        trash ? contacts.TrashFromDB(ids, profile) : contacts.DeleteFromDB(ids, profile);
-    } else {
-        CCalendars items;
-        trash ? items.TrashFromDB(0, ids, profile) : items.DeleteFromDB(0, ids, profile);
-    }
-    PrintErr(QStringLiteral("%1: %2 %3 id(s) of profile %4\n")
-                 .arg(name, trash ? "trashed" : "deleted")
-                 .arg(count)
-                 .arg(profile));
-    return kOk;
 }
 
 }  // namespace
@@ -119,13 +74,6 @@ int ImportLegacy(const QStringList& args) {
                  .arg(savedItems == 1 ? "y" : "ies")
                  .arg(into));
     return kOk;
-}
-
-int Trash(const QStringList& args) {
-    return Remove(args, true);
-}
-int Delete(const QStringList& args) {
-    return Remove(args, false);
 }
 
 }  // namespace zpdata

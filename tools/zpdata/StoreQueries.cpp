@@ -19,6 +19,20 @@ QString Identifier(const QString& name) {
         QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")));
 }
 
+QHash<int, bool> ProfileRecords(DBControl& db, const QString& table, const QString& idColumn,
+                                int profile, const QList<int>& ids) {
+    QStringList idTexts;
+    for (int id : ids) idTexts << QString::number(id);
+    QHash<int, bool> found;
+    const Rows rows = Query(
+        db, QStringLiteral("select %1, is_deleted from %2 where profile_id = %3 and %1 in (%4)")
+                .arg(Identifier(idColumn), Identifier(table))
+                .arg(profile)
+                .arg(idTexts.join(QLatin1Char(','))));
+    for (const auto& row : rows) found.insert(row.value(0).toInt(), row.value(1).toInt() != 0);
+    return found;
+}
+
 QHash<int, QString> DefaultNumbers(DBControl& db, int profile) {
     QHash<int, QString> numbers;
     const Rows rows = Query(
