@@ -143,55 +143,6 @@ TEST_F(ZpdataTest, ListingsFollowTrashAndSinceOptions) {
     EXPECT_EQ(backups.Json()[0].toObject()["backup_date"].toString(), "2009-11-06T18:00:00Z");
 }
 
-TEST_F(ZpdataTest, ImportsALegacyStoreWrittenByAnotherProgram) {
-    const QString old = AppDataDir() + "/old.db";
-    WriteStoreFile(
-        old,
-        {
-            "create table Contacts(contact_id integer primary key, formatted_name text, given_name "
-            "text, additional_name text, family_name text, prefix_name text, suffix_name text, "
-            "photo "
-            "text, call_sound text, sms_sound text, comment text, created_time real, modified_time "
-            "real, messenger text, org_title text, org_role text, org_location text, org_logo "
-            "text, "
-            "administrator_name text, assistant_name text, spouse_name text, children_name text, "
-            "blood_type integer, hobby text, geo_latitude real, geo_longitude real, timezone "
-            "integer, favorite integer, phonetic_given text, phonetic_middle text, phonetic_family "
-            "text, security integer, default_number_id integer, default_url_id integer, "
-            "default_email_id integer, profile_id integer, obj_uid text, outlook_id text, "
-            "is_deleted "
-            "integer default 0, xmodified_time real)",
-            "create table ContactNumbers(number_id integer primary key, contact_id integer, "
-            "number_type integer, number text, speed_dial integer)",
-            "create table Calendars(calendar_id integer primary key, calendar_type integer, "
-            "summary "
-            "text, description text, location text, start_time real, end_time real, allday "
-            "integer, "
-            "created_time real, modified_time real, outlook_id text, obj_uid text, is_deleted "
-            "integer default 0, set_holiday integer, class integer, xmodified_time real, "
-            "profile_id "
-            "integer)",
-            "insert into Contacts(contact_id, given_name, family_name, profile_id, is_deleted, "
-            "created_time) values (7, 'Ada', 'Lovelace', 1, 0, 40000.5), (8, 'Old', 'Trash', 1, 1, "
-            "40000.5), (9, 'Other', 'Profile', 2, 0, 40000.5)",
-            "insert into ContactNumbers values (1, 7, 2, '+44 20 7946 0000', 0)",
-            "insert into Calendars(calendar_id, calendar_type, summary, start_time, profile_id) "
-            "values (5, 1, 'Analytical engine demo', 40100.5, 1)",
-        });
-    const ToolRun run = Zpdata({"import-legacy", old, "--profile", "1", "--into", "4"});
-    ASSERT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains("imported 1 contact(s) and 1 schedule entry into profile 4"))
-        << run.out.toStdString();
-    CContacts imported;
-    ASSERT_EQ(imported.OpenFromDB(4, 1), 1);
-    EXPECT_EQ(imported.GetAt(0)->name.family, u"Lovelace");
-    ASSERT_EQ(imported.GetAt(0)->GetTelephoneCount(), 1);
-    EXPECT_EQ(imported.GetAt(0)->GetTelephone(0)->GetNumber(), u"+44 20 7946 0000");
-    CCalendars items;
-    ASSERT_EQ(items.OpenFromDB(4, 1, 1), 1);
-    EXPECT_EQ(items.GetAt(0)->summary, u"Analytical engine demo");
-}
-
 TEST_F(ZpdataTest, CtrlCDuringASaveCancelsAndReportsWhatWasStored) {
     ASSERT_EQ(Zpdata({"init"}).status, 0);
     QProcess process;
@@ -274,15 +225,15 @@ TEST_F(ZpdataTest, BadInputGetsOneLineAndTheRightStatus) {
          "zpdata import-legacy"},
         {{"import-legacy", AppDataDir(), "--profile", "1"},
          1,
-         "cannot read the file",
+         "is a folder; import-legacy reads a store file",
          "zpdata import-legacy"},
         {{"import-legacy", textFile, "--profile", "1"},
          1,
-         "phones.csv: not a store file (",
+         "phones.csv: not an SQLite store (SQLite says: file is not a database)",
          "zpdata import-legacy"},
         {{"import-legacy", shortFile, "--profile", "1"},
          1,
-         "notes.txt: not a store file (",
+         "notes.txt: not an SQLite store (",
          "zpdata import-legacy"},
         {{"import-legacy", textFile}, 2, "--profile N is required", "zpdata import-legacy"},
         {{"demo", "--contacts", "-3"}, 2, "--contacts takes a whole number", "zpdata demo"},

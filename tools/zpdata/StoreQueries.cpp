@@ -33,6 +33,16 @@ QHash<int, bool> ProfileRecords(DBControl& db, const QString& table, const QStri
     return found;
 }
 
+QSet<QString> ObjUids(DBControl& db, const QString& table, int profile) {
+    QSet<QString> uids;
+    const Rows rows = Query(db, QStringLiteral("select obj_uid from %1 where profile_id = %2 and "
+                                               "obj_uid is not null and obj_uid <> ''")
+                                    .arg(Identifier(table))
+                                    .arg(profile));
+    for (const auto& row : rows) uids.insert(row.value(0).toString());
+    return uids;
+}
+
 QHash<int, QString> DefaultNumbers(DBControl& db, int profile) {
     QHash<int, QString> numbers;
     const Rows rows = Query(
@@ -42,6 +52,22 @@ QHash<int, QString> DefaultNumbers(DBControl& db, int profile) {
                 .arg(profile));
     for (const auto& row : rows) numbers.insert(row.value(0).toInt(), row.value(1).toString());
     return numbers;
+}
+
+QStringList TableNames(DBControl& db) {
+    QStringList names;
+    for (const auto& row :
+         Query(db, QStringLiteral("select name from sqlite_master where type = 'table'")))
+        names << row.value(0).toString();
+    return names;
+}
+
+QStringList ColumnNames(DBControl& db, const QString& table) {
+    QStringList names;
+    for (const auto& row :
+         Query(db, QStringLiteral("pragma table_info(%1)").arg(Identifier(table))))
+        names << row.value(1).toString();
+    return names;
 }
 
 }  // namespace zpdata
