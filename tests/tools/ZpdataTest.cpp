@@ -98,11 +98,12 @@ TEST_F(ZpdataTest, DemoFillsAProfileOnceAndListingsMatchTheLibrary) {
     EXPECT_EQ(logRun.Json()[0].toObject()["outlook_id"].toString(),
               log.GetAt(0)->outlook_id.ToQString());
 
-    // A second run finds the profile filled and only shows it.
+    // A second run finds the sample complete and only shows it.
     const long long before = Count("Contacts") + Count("Calendars") + Count("Messages");
     const ToolRun again = Zpdata({"demo", "--profile", "3"});
     EXPECT_EQ(again.status, 0);
-    EXPECT_TRUE(again.err.contains("already holds records")) << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains("profile 3 already holds the sample"))
+        << again.err.toStdString();
     EXPECT_EQ(Count("Contacts") + Count("Calendars") + Count("Messages"), before);
 }
 
