@@ -1,6 +1,6 @@
 // An exclusive advisory lock on a file beside the store ("DIDAZARE.db.lock",
 // mode 0600), held while the object lives. zpdata processes that take it run
-// the parts they guard one after the other, whatever the library's own
+// what they guard one after the other, whatever the library's own
 // per-record transactions do in between.
 #pragma once
 
