@@ -8,6 +8,7 @@
 #include "rovurizadu/DBControl.h"
 #include "storage/Catalogue.h"
 #include "storage/PimsDBManager.h"
+#include "storage/Migrations.h"
 #include "storage/SaveGroup.h"
 #include "storage/SQLMaker.h"
 #include "model/Item.h"

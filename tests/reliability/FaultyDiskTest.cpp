@@ -156,11 +156,14 @@ TEST_F(FaultyDiskTest, FullDiskFailsSavesAndKeepsTheStoreSound) {
         for (int i = 0; i < big.GetCount() && big.GetAt(i)->id > 0; ++i) ++items;
     }
     {
+        // More than the whole file system holds, whatever the saves above
+        // left free (a failed group gives its pages back).
+        const CString larger(QString(100000, QLatin1Char('x')));
         CMessages big;
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < 60; ++i) {
             CMessage* message = big.AddNew();
             message->message_type = 1;
-            message->message_content = bulky;
+            message->message_content = larger;
         }
         EXPECT_EQ(big.SaveToDB(kProfile), -1);
     }

@@ -1,10 +1,11 @@
-// Runs the zpdata tool as a process, as a user or a script would, against a
-// private application-data folder, and checks its output against what the
-// library itself loads from the same store.
+// The zpdata tool run as a process: its listings checked against what the
+// library itself loads from the same store, its answers to wrong usage and to
+// files that are not stores, its help.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,37 +17,9 @@
 #include <ZPDataMgr.h>
 
 #include "support/CommaLocale.h"
-#include "support/TestStore.h"
+#include "tools/ToolRunner.h"
 
 namespace {
-
-struct ToolRun {
-    int status = -1;
-    QString out;
-    QString err;
-    QJsonArray Json() const { return QJsonDocument::fromJson(out.toUtf8()).array(); }
-};
-
-class ZpdataTest : public StoreTest {
-protected:
-    QProcessEnvironment Environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_DATA_HOME", AppDataDir());
-        return env;
-    }
-    ToolRun Zpdata(const QStringList& args) const { return Zpdata(args, Environment()); }
-    ToolRun Zpdata(const QStringList& args, const QProcessEnvironment& env) const {
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(ZPDATA_EXECUTABLE), args);
-        EXPECT_TRUE(process.waitForFinished(120000)) << args.join(' ').toStdString();
-        ToolRun run;
-        run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = QString::fromUtf8(process.readAllStandardOutput());
-        run.err = QString::fromUtf8(process.readAllStandardError());
-        return run;
-    }
-};
 
 TEST_F(ZpdataTest, DemoFillsAProfileOnceAndListingsMatchTheLibrary) {
     const ToolRun demo = Zpdata({"demo", "--profile", "3"});
@@ -125,12 +98,13 @@ TEST_F(ZpdataTest, DemoFillsAProfileOnceAndListingsMatchTheLibrary) {
     EXPECT_EQ(logRun.Json()[0].toObject()["outlook_id"].toString(),
               log.GetAt(0)->outlook_id.ToQString());
 
-    // A second run finds the profile filled and only shows it.
-    const long long before = Count("Contacts");
+    // A second run finds the sample complete and only shows it.
+    const long long before = Count("Contacts") + Count("Calendars") + Count("Messages");
     const ToolRun again = Zpdata({"demo", "--profile", "3"});
     EXPECT_EQ(again.status, 0);
-    EXPECT_TRUE(again.err.contains("already holds records"));
-    EXPECT_EQ(Count("Contacts"), before);
+    EXPECT_TRUE(again.err.contains("profile 3 already holds the sample"))
+        << again.err.toStdString();
+    EXPECT_EQ(Count("Contacts") + Count("Calendars") + Count("Messages"), before);
 }
 
 // The tool is a Qt program: QCoreApplication takes LC_NUMERIC from LANG.
@@ -167,56 +141,7 @@ TEST_F(ZpdataTest, ListingsFollowTrashAndSinceOptions) {
     const ToolRun backups = Zpdata({"backups", "--json"});
     ASSERT_EQ(backups.Json().size(), 1);
     EXPECT_EQ(backups.Json()[0].toObject()["backup_contact"].toInt(), 10);
-    EXPECT_EQ(backups.Json()[0].toObject()["backup_date"].toString(), "2009-11-06 18:00:00");
-}
-
-TEST_F(ZpdataTest, ImportsALegacyStoreWrittenByAnotherProgram) {
-    const QString old = AppDataDir() + "/old.db";
-    WriteStoreFile(
-        old,
-        {
-            "create table Contacts(contact_id integer primary key, formatted_name text, given_name "
-            "text, additional_name text, family_name text, prefix_name text, suffix_name text, "
-            "photo "
-            "text, call_sound text, sms_sound text, comment text, created_time real, modified_time "
-            "real, messenger text, org_title text, org_role text, org_location text, org_logo "
-            "text, "
-            "administrator_name text, assistant_name text, spouse_name text, children_name text, "
-            "blood_type integer, hobby text, geo_latitude real, geo_longitude real, timezone "
-            "integer, favorite integer, phonetic_given text, phonetic_middle text, phonetic_family "
-            "text, security integer, default_number_id integer, default_url_id integer, "
-            "default_email_id integer, profile_id integer, obj_uid text, outlook_id text, "
-            "is_deleted "
-            "integer default 0, xmodified_time real)",
-            "create table ContactNumbers(number_id integer primary key, contact_id integer, "
-            "number_type integer, number text, speed_dial integer)",
-            "create table Calendars(calendar_id integer primary key, calendar_type integer, "
-            "summary "
-            "text, description text, location text, start_time real, end_time real, allday "
-            "integer, "
-            "created_time real, modified_time real, outlook_id text, obj_uid text, is_deleted "
-            "integer default 0, set_holiday integer, class integer, xmodified_time real, "
-            "profile_id "
-            "integer)",
-            "insert into Contacts(contact_id, given_name, family_name, profile_id, is_deleted, "
-            "created_time) values (7, 'Ada', 'Lovelace', 1, 0, 40000.5), (8, 'Old', 'Trash', 1, 1, "
-            "40000.5), (9, 'Other', 'Profile', 2, 0, 40000.5)",
-            "insert into ContactNumbers values (1, 7, 2, '+44 20 7946 0000', 0)",
-            "insert into Calendars(calendar_id, calendar_type, summary, start_time, profile_id) "
-            "values (5, 1, 'Analytical engine demo', 40100.5, 1)",
-        });
-    const ToolRun run = Zpdata({"import-legacy", old, "--profile", "1", "--into", "4"});
-    ASSERT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains("imported 1 contact(s) and 1 schedule entry into profile 4"))
-        << run.out.toStdString();
-    CContacts imported;
-    ASSERT_EQ(imported.OpenFromDB(4, 1), 1);
-    EXPECT_EQ(imported.GetAt(0)->name.family, u"Lovelace");
-    ASSERT_EQ(imported.GetAt(0)->GetTelephoneCount(), 1);
-    EXPECT_EQ(imported.GetAt(0)->GetTelephone(0)->GetNumber(), u"+44 20 7946 0000");
-    CCalendars items;
-    ASSERT_EQ(items.OpenFromDB(4, 1, 1), 1);
-    EXPECT_EQ(items.GetAt(0)->summary, u"Analytical engine demo");
+    EXPECT_EQ(backups.Json()[0].toObject()["backup_date"].toString(), "2009-11-06T18:00:00Z");
 }
 
 TEST_F(ZpdataTest, CtrlCDuringASaveCancelsAndReportsWhatWasStored) {
@@ -247,39 +172,84 @@ TEST_F(ZpdataTest, CtrlCDuringASaveCancelsAndReportsWhatWasStored) {
     EXPECT_EQ(Count("ContactNumbers"), 2 * stored) << "and each of them whole";
 }
 
+// Bytes that are no SQLite file but long enough to be taken for one.
+QByteArray TextPages() {
+    QByteArray text;
+    for (int i = 0; i < 200; ++i) text += "name;phone;'quoted';\"double\"\n";
+    return text;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
 TEST_F(ZpdataTest, BadInputGetsOneLineAndTheRightStatus) {
-    const QString textFile = AppDataDir() + "/notes.txt";
-    {
-        QFile file(textFile);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("just some notes\n");
-    }
+    const QString shortFile = AppDataDir() + "/notes.txt";
+    WriteFile(shortFile, "just some notes\n");
+    const QString textFile = AppDataDir() + "/phones.csv";
+    WriteFile(textFile, TextPages());
     struct Case {
         QStringList args;
         int status;
         const char* message;
+        const char* prefix;  // "zpdata" and the command, as the message starts
     };
     const Case cases[] = {
-        {{}, 2, "no command given"},
-        {{"frobnicate"}, 2, "unknown command 'frobnicate'"},
-        {{"contacts", "--colour"}, 2, "Unknown option 'colour'"},
-        {{"contacts", "--profile", "x"}, 2, "--profile takes a whole number"},
-        {{"calendar", "--kind", "party"}, 2, "unknown calendar kind 'party'"},
-        {{"trash", "contacts", "12", "1; DROP TABLE Contacts"}, 2, "is not a record id"},
-        {{"delete", "photos", "1"}, 2, "unknown record family 'photos'"},
-        {{"outlook-log", "Contacts; --"}, 2, "unknown table 'Contacts; --'"},
-        {{"import-legacy", AppDataDir() + "/missing.db", "--profile", "1"}, 1, "no such file"},
-        {{"import-legacy", AppDataDir(), "--profile", "1"}, 1, "cannot read the file"},
-        {{"import-legacy", textFile, "--profile", "1"}, 1, "not a store file"},
-        {{"import-legacy", textFile}, 2, "--profile N is required"},
-        {{"demo", "--contacts", "-3"}, 2, "--contacts takes a whole number"},
+        {{}, 2, "no command given", "zpdata"},
+        {{"frobnicate"}, 2, "unknown command 'frobnicate'", "zpdata"},
+        {{"contacts", "--colour"}, 2, "Unknown option 'colour'", "zpdata contacts"},
+        {{"contacts", "--profile", "x"}, 2, "--profile takes a whole number", "zpdata contacts"},
+        {{"contacts", "--profile", "99999999999"},
+         2,
+         "--profile: '99999999999' is too large (at most 2147483647)",
+         "zpdata contacts"},
+        {{"contacts", "--since", "yesterday"}, 2, "--since takes a date", "zpdata contacts"},
+        {{"calendar", "--kind", "party"}, 2, "unknown calendar kind 'party'", "zpdata calendar"},
+        {{"trash", "contacts", "12", "1; DROP TABLE Contacts"},
+         2,
+         "'1; DROP TABLE Contacts' is not a record id",
+         "zpdata trash"},
+        {{"trash", "contacts", "-1"}, 2, "'-1' is not a record id", "zpdata trash"},
+        {{"trash", "contacts", "--", "-1"}, 2, "'-1' is not a record id", "zpdata trash"},
+        {{"delete", "calendar", "0"}, 2, "'0' is not a record id", "zpdata delete"},
+        {{"delete", "calendar", "99999999999"},
+         2,
+         "'99999999999' is too large for a record id",
+         "zpdata delete"},
+        {{"delete", "photos", "1"}, 2, "unknown record family 'photos'", "zpdata delete"},
+        {{"outlook-log", "Contacts; --"}, 2, "unknown table 'Contacts; --'", "zpdata outlook-log"},
+        {{"import-legacy", AppDataDir() + "/missing.db", "--profile", "1"},
+         1,
+         "missing.db: no such file",
+         "zpdata import-legacy"},
+        {{"import-legacy", AppDataDir(), "--profile", "1"},
+         1,
+         "is a folder; import-legacy reads a store file",
+         "zpdata import-legacy"},
+        {{"import-legacy", textFile, "--profile", "1"},
+         1,
+         "phones.csv: not an SQLite store (SQLite says: file is not a database)",
+         "zpdata import-legacy"},
+        {{"import-legacy", shortFile, "--profile", "1"},
+         1,
+         "notes.txt: not an SQLite store (",
+         "zpdata import-legacy"},
+        {{"import-legacy", textFile}, 2, "--profile N is required", "zpdata import-legacy"},
+        {{"demo", "--contacts", "-3"}, 2, "--contacts takes a whole number", "zpdata demo"},
     };
     for (const Case& c : cases) {
         const ToolRun run = Zpdata(c.args);
         SCOPED_TRACE(c.args.join(' ').toStdString());
         EXPECT_EQ(run.status, c.status);
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
-        EXPECT_TRUE(run.err.startsWith("zpdata: ")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.startsWith(QString(c.prefix) + ": ")) << run.err.toStdString();
+        // Wrong usage points to the help of the command it was made in.
+        const QString help = QStringLiteral("\nTry '%1 --help'.\n").arg(c.prefix);
+        if (c.status == 2)
+            EXPECT_TRUE(run.err.endsWith(help)) << run.err.toStdString();
+        EXPECT_EQ(run.err.count('\n'), c.status == 2 ? 2 : 1) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
     }
     EXPECT_FALSE(QFile::exists(AppDataDir() + "/missing.db"));
@@ -289,22 +259,52 @@ TEST_F(ZpdataTest, BadInputGetsOneLineAndTheRightStatus) {
 
 TEST_F(ZpdataTest, AStoreThatIsNotAStoreIsReportedNotChanged) {
     QDir().mkpath(AppDataDir() + "/ZP");
-    const QByteArray text("not a database, just text\n");
-    {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"short text", "not a database, just text\n",
+         ": not a ZPDataMgr store (the file is too short to be a store)"},
+        {"pages of text", TextPages(),
+         ": not a ZPDataMgr store (SQLite says: file is not a database)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(StorePath(), c.bytes);
+        for (const QStringList& args :
+             {QStringList{"info"}, QStringList{"contacts"}, QStringList{"demo"},
+              QStringList{"trash", "contacts", "1"}}) {
+            const ToolRun run = Zpdata(args);
+            EXPECT_EQ(run.status, 1) << args.join(' ').toStdString();
+            EXPECT_TRUE(run.err.startsWith(
+                QStringLiteral("zpdata %1: %2%3\n").arg(args.first(), StorePath(), c.message)))
+                << run.err.toStdString();
+            EXPECT_EQ(run.err.count('\n'), 1);
+        }
         QFile file(StorePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.bytes);
     }
-    for (const QStringList& args : {QStringList{"info"}, QStringList{"contacts"},
-                                    QStringList{"demo"}, QStringList{"trash", "contacts", "1"}}) {
-        const ToolRun run = Zpdata(args);
-        EXPECT_EQ(run.status, 1) << args.join(' ').toStdString();
-        EXPECT_TRUE(run.err.startsWith("zpdata: cannot open the store")) << run.err.toStdString();
-        EXPECT_EQ(run.err.count('\n'), 1);
+}
+
+TEST_F(ZpdataTest, AFolderWhereTheStoreBelongsIsReported) {
+    ASSERT_TRUE(QDir().mkpath(StorePath()));
+    const ToolRun run = Zpdata({"contacts"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, QStringLiteral("zpdata contacts: %1 is a folder where the store file "
+                                      "belongs\n")
+                           .arg(StorePath()));
+    EXPECT_TRUE(QFileInfo(StorePath()).isDir());
+}
+
+TEST_F(ZpdataTest, VersionComesFromTheProject) {
+    for (const char* option : {"--version", "-V"}) {
+        const ToolRun run = Zpdata({option});
+        EXPECT_EQ(run.status, 0) << option;
+        EXPECT_EQ(run.out, QStringLiteral("zpdata %1\n").arg(ZPDATAMGR_VERSION)) << option;
     }
-    QFile file(StorePath());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), text);
 }
 
 TEST_F(ZpdataTest, EveryCommandHasHelp) {

@@ -10,11 +10,14 @@
 
 #include <stdexcept>
 
+#include "Times.h"
+
 namespace zpdata {
 
 enum ExitCode { kOk = 0, kFailure = 1, kUsage = 2 };
 
-// Thrown for wrong usage; main reports it and exits with kUsage.
+// Thrown for wrong usage; main reports it with a pointer to the command's
+// --help and exits with kUsage.
 struct UsageError : std::runtime_error {
     explicit UsageError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
@@ -32,6 +35,14 @@ public:
     void AddOption(const QCommandLineOption& option) { m_parser.addOption(option); }
     void AddProfileOption();
     void AddJsonOption();
+    // --utc: times shown (and read) in UTC instead of the local zone.
+    void AddUtcOption();
+    // --since DATE: only records created or changed after DATE, as the
+    // last-sync load gives them; `more` is added to the option's description.
+    void AddSinceOption(const QString& records, const QString& more = {});
+    // The positional arguments are record ids: "-5" is then reported as a
+    // refused id, not as an unknown option.
+    void TakeRecordIds() { m_takesIds = true; }
     bool Parse(const QStringList& args, int minPositional = 0, int maxPositional = 0);
 
     bool IsSet(const QString& name) const { return m_parser.isSet(name); }
@@ -39,13 +50,21 @@ public:
     QStringList Positional() const { return m_parser.positionalArguments(); }
     int Profile() const;
     bool Json() const { return m_parser.isSet(QStringLiteral("json")); }
-    // A whole number; UsageError naming `what` when the text is not one.
+    TimeDisplay Times() const;
+    // The --since moment; an invalid QDateTime when it is not given.
+    QDateTime Since() const;
+
+    // A whole number of at least `minimum` given for option `what`; UsageError
+    // saying what is wrong with the text otherwise.
     static int Number(const QString& text, const QString& what, int minimum);
+    // A record id: a positive whole number; UsageError otherwise.
+    static int RecordId(const QString& text);
 
 private:
     QString m_name;
     QString m_summary;
     QString m_arguments;
+    bool m_takesIds = false;
     QCommandLineParser m_parser;
 };
 

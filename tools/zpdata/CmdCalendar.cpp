@@ -2,8 +2,10 @@
 #include <ZPDataMgr.h>
 
 #include "Cli.h"
+#include "Codes.h"
 #include "Commands.h"
 #include "Output.h"
+#include "RecurrenceText.h"
 
 namespace zpdata {
 
@@ -14,17 +16,9 @@ struct KindName {
     unsigned long type;
 };
 // The kinds by their name on the command line and their stored calendar_type.
-const KindName kKinds[] = {{"schedule", 1}, {"todo", 2}, {"memo", 3}};
-
-QJsonValue RecurrenceJson(const CCalendar& item) {
-    const RecurrenceData* pattern = item.recurrence.GetRecurrenceData();
-    if (pattern == nullptr)
-        return QJsonValue(QJsonValue::Null);
-    return QJsonObject{{"type", pattern->type},
-                       {"interval", pattern->interval},
-                       {"count", pattern->count},
-                       {"end", DateJson(pattern->end)}};
-}
+const KindName kKinds[] = {{"schedule", calendar_kind::kSchedule},
+                           {"todo", calendar_kind::kTodo},
+                           {"memo", calendar_kind::kMemo}};
 
 QJsonValue AlarmJson(const CCalendar& item) {
     COleDateTime when;
@@ -33,8 +27,51 @@ QJsonValue AlarmJson(const CCalendar& item) {
     int minutes = 0;
     item.GetAlarmRuntime(minutes);
     return QJsonObject{{"type", static_cast<int>(item.GetAlarmType())},
-                       {"time", DateJson(when)},
+                       {"time", MomentJson(when)},
                        {"minutes_before", minutes}};
+}
+
+// "10 min before" for an alarm set relative to the start, the moment otherwise.
+QString AlarmText(const CCalendar& item, const TimeDisplay& times) {
+    COleDateTime when;
+    if (!item.GetAlarmDateTime(when))
+        return QString();
+    int minutes = 0;
+    if (item.GetAlarmType() == KESTREL_IDS::ALARM_RUNTIME && item.GetAlarmRuntime(minutes))
+        return QStringLiteral("%1 min before").arg(minutes);
+    return times.Moment(when);
+}
+
+// An all-day item shows its day, any other its moment.
+QString WhenText(const CCalendar& item, const COleDateTime& time, const TimeDisplay& times) {
+    return item.allday ? times.Day(time) : times.Moment(time);
+}
+
+QJsonObject ItemJson(const CCalendar& item, const COleDateTime& end) {
+    QJsonArray categories;
+    for (INT_PTR c = 0; c < item.categories.GetSize(); ++c)
+        categories.append(Text(item.categories[c].name));
+    return QJsonObject{{"id", item.id},
+                       {"calendar_type", item.calendar_type},
+                       {"is_deleted", item.is_deleted},
+                       {"summary", Text(item.summary)},
+                       {"description", Text(item.description)},
+                       {"location", Text(item.location)},
+                       {"start_time", MomentJson(item.start_time)},
+                       {"end_time", MomentJson(end)},
+                       {"allday", item.allday},
+                       {"set_holiday", item.set_holiday},
+                       {"class", item.item_class},
+                       {"priority", item.priority},
+                       {"status", item.status},
+                       {"color", Text(item.color)},
+                       {"outlook_id", Text(item.outlook_id)},
+                       {"obj_uid", Text(item.obj_uid)},
+                       {"created_time", MomentJson(item.created_time)},
+                       {"modified_time", MomentJson(item.modified_time)},
+                       {"recurrence", RecurrenceJson(item.recurrence.GetRecurrenceData())},
+                       {"alarm", AlarmJson(item)},
+                       {"categories", categories}};
 }
 
 }  // namespace
@@ -49,64 +86,46 @@ unsigned long CalendarKind(const QString& name) {
 }
 
 int Calendar(const QStringList& args) {
-    CommandLine cli("calendar", "Lists the schedule entries, to-dos or memos of a profile.");
+    CommandLine cli("calendar",
+                    "Lists the schedule entries, to-dos or memos of a profile. Times are shown in "
+                    "the local time zone with its offset, all-day items by their day; the repeat "
+                    "column says the pattern in words (JSON: its numbers and lists).");
     cli.AddProfileOption();
     cli.AddJsonOption();
+    cli.AddUtcOption();
     cli.AddOption(
         QCommandLineOption("kind", "schedule (default), todo or memo.", "KIND", "schedule"));
     cli.AddOption(QCommandLineOption("all", "Include the items in the trash."));
+    cli.AddSinceOption("items");
     if (!cli.Parse(args))
         return kOk;
     const int profile = cli.Profile();
     const unsigned long kind = CalendarKind(cli.Value("kind"));
+    const TimeDisplay times = cli.Times();
+    const QDateTime since = cli.Since();
     RequireStore();
     CCalendars items;
-    items.OpenFromDB(profile, kind, cli.IsSet("all") ? 1 : 0);
+    if (since.isValid())
+        items.OpenFromDBWithLastSync(profile, kind, OleOf(since).m_dt);
+    else
+        items.OpenFromDB(profile, kind, cli.IsSet("all") ? 1 : 0);
     QJsonArray json;
-    Table table(kind == 3
+    Table table(kind == calendar_kind::kMemo
                     ? QStringList{"id", "colour", "description", "trash"}
                     : QStringList{"id", "start", "end", "summary", "repeat", "alarm", "trash"});
     for (int i = 0; i < items.GetCount(); ++i) {
         const CCalendar& item = *items.GetAt(i);
-        QJsonArray categories;
-        for (INT_PTR c = 0; c < item.categories.GetSize(); ++c)
-            categories.append(Text(item.categories[c].name));
-        const COleDateTime end = kind == 2 ? item.todo_end_time : item.end_time;
-        json.append(QJsonObject{{"id", item.id},
-                                {"calendar_type", item.calendar_type},
-                                {"is_deleted", item.is_deleted},
-                                {"summary", Text(item.summary)},
-                                {"description", Text(item.description)},
-                                {"location", Text(item.location)},
-                                {"start_time", DateJson(item.start_time)},
-                                {"end_time", DateJson(end)},
-                                {"allday", item.allday},
-                                {"set_holiday", item.set_holiday},
-                                {"class", item.item_class},
-                                {"priority", item.priority},
-                                {"status", item.status},
-                                {"color", Text(item.color)},
-                                {"outlook_id", Text(item.outlook_id)},
-                                {"obj_uid", Text(item.obj_uid)},
-                                {"created_time", DateJson(item.created_time)},
-                                {"modified_time", DateJson(item.modified_time)},
-                                {"recurrence", RecurrenceJson(item)},
-                                {"alarm", AlarmJson(item)},
-                                {"categories", categories}});
+        const COleDateTime end = kind == calendar_kind::kTodo ? item.todo_end_time : item.end_time;
+        json.append(ItemJson(item, end));
         const QString trash = item.is_deleted ? "yes" : "";
-        if (kind == 3) {
+        if (kind == calendar_kind::kMemo) {
             table.AddRow({QString::number(item.id), Text(item.color),
                           Text(item.description).simplified(), trash});
         } else {
-            const RecurrenceData* pattern = item.recurrence.GetRecurrenceData();
-            COleDateTime alarm;
-            table.AddRow(
-                {QString::number(item.id), DateText(item.start_time), DateText(end),
-                 Text(item.summary).simplified(),
-                 pattern
-                     ? QStringLiteral("kind %1 every %2").arg(pattern->type).arg(pattern->interval)
-                     : QString(),
-                 item.GetAlarmDateTime(alarm) ? DateText(alarm) : QString(), trash});
+            table.AddRow({QString::number(item.id), WhenText(item, item.start_time, times),
+                          WhenText(item, end, times), Text(item.summary).simplified(),
+                          RecurrenceText(item.recurrence.GetRecurrenceData(), times),
+                          AlarmText(item, times), trash});
         }
     }
     cli.Json() ? PrintJson(json) : PrintOut(table.Render());

@@ -4,6 +4,7 @@
 #include "Cli.h"
 #include "Commands.h"
 #include "Output.h"
+#include "StoreQueries.h"
 
 namespace zpdata {
 
@@ -32,35 +33,48 @@ QJsonArray TextsJson(const CStringArray& texts) {
     return array;
 }
 
-QJsonObject ContactJson(const CContact& c) {
+// The index of the default number among the contact's numbers: the first
+// with the default number's text; -1 when there is none.
+int DefaultNumberIndex(const CContact& c, const QString& defaultNumber) {
+    for (int i = 0; i < c.GetTelephoneCount() && !defaultNumber.isEmpty(); ++i) {
+        if (Text(c.GetTelephone(i)->GetNumber()) == defaultNumber)
+            return i;
+    }
+    return -1;
+}
+
+// The load of changed contacts (`lastSyncLoad`) does not read the middle
+// name, the phonetic name and the favorite flag: they are left out of its
+// listing instead of shown empty.
+QJsonObject ContactJson(const CContact& c, bool lastSyncLoad, const QString& defaultNumber) {
     QJsonObject name{{"family", Text(c.name.family)},
                      {"given", Text(c.name.given)},
-                     {"additional", Text(c.name.additional)},
                      {"prefix", Text(c.name.prefix)},
                      {"suffix", Text(c.name.suffix)}};
-    QJsonObject phonetic{{"family", Text(c.phonetic_name.family)},
-                         {"given", Text(c.phonetic_name.given)},
-                         {"additional", Text(c.phonetic_name.additional)}};
+    if (!lastSyncLoad)
+        name.insert("additional", Text(c.name.additional));
     auto typed = [](const CString& value, unsigned long type) {
         return QJsonObject{{"value", Text(value)}, {"type", static_cast<qint64>(type)}};
     };
-    return QJsonObject{
+    const int defaultIndex = DefaultNumberIndex(c, defaultNumber);
+    QJsonArray telephones;
+    for (int i = 0; i < c.GetTelephoneCount(); ++i) {
+        QJsonObject number = typed(c.GetTelephone(i)->GetNumber(), c.GetTelephone(i)->GetType());
+        number.insert("default", i == defaultIndex);
+        telephones.append(number);
+    }
+    QJsonObject json{
         {"id", c.id},
         {"is_deleted", c.is_deleted},
         {"name", name},
-        {"phonetic_name", phonetic},
-        {"favorite", c.favorite},
         {"org_title", Text(c.org_title)},
         {"photo", Text(c.photo)},
         {"outlook_id", Text(c.outlook_id)},
         {"obj_uid", Text(c.obj_uid)},
-        {"created_time", DateJson(c.created_time)},
-        {"modified_time", DateJson(c.modified_time)},
-        {"xmodified_time", DateJson(c.xmodified_time)},
-        {"telephones",
-         EntriesJson(
-             c.GetTelephoneCount(), [&](int i) { return c.GetTelephone(i); },
-             [&](const CTelephoneNumber* t) { return typed(t->GetNumber(), t->GetType()); })},
+        {"created_time", MomentJson(c.created_time)},
+        {"modified_time", MomentJson(c.modified_time)},
+        {"xmodified_time", MomentJson(c.xmodified_time)},
+        {"telephones", telephones},
         {"emails", EntriesJson(
                        c.GetEmailCount(), [&](int i) { return c.GetEmail(i); },
                        [&](const CEmail* e) { return typed(e->GetEmail(), e->GetType()); })},
@@ -96,56 +110,77 @@ QJsonObject ContactJson(const CContact& c) {
                        c.GetContactEventCount(), [&](int i) { return c.GetContactEvent(i); },
                        [](const CContactEvent* e) {
                            return QJsonObject{{"type", static_cast<qint64>(e->event_type)},
-                                              {"date", DateJson(e->event_date)},
+                                              {"date", DayJson(e->event_date)},
                                               {"luna", e->event_luna}};
                        })},
         {"comments", TextsJson(c.comments)},
         {"groups", TextsJson(c.groups)},
     };
+    if (!lastSyncLoad) {
+        json.insert("phonetic_name", QJsonObject{{"family", Text(c.phonetic_name.family)},
+                                                 {"given", Text(c.phonetic_name.given)},
+                                                 {"additional", Text(c.phonetic_name.additional)}});
+        json.insert("favorite", c.favorite);
+    }
+    return json;
+}
+
+// The numbers of a contact for a table, the default one marked with '*'.
+QString NumbersText(const CContact& c, const QString& defaultNumber) {
+    const int defaultIndex = DefaultNumberIndex(c, defaultNumber);
+    QStringList numbers;
+    for (int n = 0; n < c.GetTelephoneCount(); ++n) {
+        const QString number = Text(c.GetTelephone(n)->GetNumber());
+        numbers << (n == defaultIndex ? number + QLatin1Char('*') : number);
+    }
+    return numbers.join(", ");
 }
 
 }  // namespace
 
 int Contacts(const QStringList& args) {
-    CommandLine cli("contacts", "Lists the contacts of a profile (live ones unless --all).");
+    CommandLine cli("contacts",
+                    "Lists the contacts of a profile (live ones unless --all). In the table the "
+                    "default number is marked with '*'.");
     cli.AddProfileOption();
     cli.AddJsonOption();
+    cli.AddUtcOption();
     cli.AddOption(QCommandLineOption("all", "Include the contacts in the trash."));
-    cli.AddOption(QCommandLineOption(
-        "since", "Only contacts created or changed after DATE (YYYY-MM-DD[ HH:MM[:SS]], UTC).",
-        "DATE"));
+    cli.AddSinceOption("contacts",
+                       "That load does not read the middle name, the phonetic name and the "
+                       "favorite flag: they are left out (absent from the JSON).");
     if (!cli.Parse(args))
         return kOk;
     const int profile = cli.Profile();
+    const QDateTime since = cli.Since();
     RequireStore();
     CContacts contacts;
-    if (cli.IsSet("since")) {
-        const COleDateTime since = ParseDate(cli.Value("since"));
-        if (since.GetStatus() != COleDateTime::valid)
-            throw UsageError(QStringLiteral("--since takes a date such as 2026-01-31 or "
-                                            "'2026-01-31 08:00', not '%1'")
-                                 .arg(cli.Value("since")));
-        contacts.OpenFromDBWithLastSync(profile, since.m_dt);
+    if (since.isValid()) {
+        contacts.OpenFromDBWithLastSync(profile, OleOf(since).m_dt);
     } else {
         contacts.OpenFromDB(profile, cli.IsSet("all") ? 1 : 0);
     }
     contacts.OpenGroupPairs(profile);
+    QHash<int, QString> defaultNumbers;
+    {
+        PimsDBManager manager;
+        defaultNumbers = DefaultNumbers(*manager.GetDBControl(), profile);
+    }
     QJsonArray json;
     Table table({"id", "name", "numbers", "e-mails", "groups", "trash"});
     for (int i = 0; i < contacts.GetCount(); ++i) {
         const CContact& c = *contacts.GetAt(i);
-        json.append(ContactJson(c));
-        QStringList numbers, emails, groups;
-        for (int n = 0; n < c.GetTelephoneCount(); ++n)
-            numbers << Text(c.GetTelephone(n)->GetNumber());
+        const QString defaultNumber = defaultNumbers.value(c.id);
+        json.append(ContactJson(c, since.isValid(), defaultNumber));
+        QStringList emails, groups;
         for (int n = 0; n < c.GetEmailCount(); ++n) emails << Text(c.GetEmail(n)->GetEmail());
         for (int n = 0; n < c.GetGroupCount(); ++n) {
             CString group;
             c.GetGroup(n, group);
             groups << Text(group);
         }
-        table.AddRow({QString::number(c.id), FullName(c), numbers.join(", "), emails.join(", "),
-                      groups.join(", "), c.is_deleted ? "yes" : ""});
+        table.AddRow({QString::number(c.id), FullName(c), NumbersText(c, defaultNumber),
+                      emails.join(", "), groups.join(", "), c.is_deleted ? "yes" : ""});
     }
     cli.Json() ? PrintJson(json) : PrintOut(table.Render());
     return kOk;

@@ -2,12 +2,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <ZPDataMgr.h>
 
 #include "Cli.h"
 #include "Output.h"
 #include "Commands.h"
+#include "StoreQueries.h"
 
 namespace zpdata {
 
@@ -45,17 +47,42 @@ void WarnWhenOthersCanReach(const QString& store) {
 
 }  // namespace
 
-void RequireStore() {
+QString NotAStoreMessage(const QString& path, const QString& what, const QString& why) {
+    // A reason that came from SQLite carries Qt's driver words after SQLite's own.
+    static const QRegularExpression driverWords(
+        QStringLiteral("\\s*(Unable to [a-z ]+|Error opening database)$"));
+    const QRegularExpressionMatch fromSqlite = driverWords.match(why);
+    const QString reason =
+        fromSqlite.hasMatch()
+            ? QStringLiteral("SQLite says: ") + why.left(fromSqlite.capturedStart()).trimmed()
+            : why;
+    return QStringLiteral("%1: not %2%3")
+        .arg(path, what, reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason));
+}
+
+int RequireStore() {
     EnsureSchemaScript();
+    const QString path = PimsDBManager::StorePath();
+    const QFileInfo file(path);
+    if (file.isDir())
+        throw Failure(QStringLiteral("%1 is a folder where the store file belongs").arg(path));
+    if (file.exists() && !file.isReadable())
+        throw Failure(QStringLiteral("cannot read the store %1 (permission denied)").arg(path));
     PimsDBManager manager;
     if (!manager.GetDBControl()->isOpen()) {
-        const QString path = PimsDBManager::StorePath();
+        // SQLite's own reason means the file is something else; the manager's
+        // reasons (a newer layout, a schema script others can change, ...) are
+        // told as they are.
         const QString why = manager.LastError();
+        const QString fromSqlite = manager.GetDBControl()->lastError();
+        if (file.exists() && !fromSqlite.isEmpty() && why == fromSqlite)
+            throw Failure(NotAStoreMessage(path, QStringLiteral("a ZPDataMgr store"), why));
         throw Failure(QStringLiteral("cannot open the store %1%2")
                           .arg(path, why.isEmpty() ? QString() : QStringLiteral(": ") + why));
     }
     if (!PimsDBManager::s_bTablesCreated)
         throw Failure(manager.LastError());
+    return manager.UpgradedFrom();
 }
 
 int Init(const QStringList& args) {
@@ -64,8 +91,16 @@ int Init(const QStringList& args) {
                                    "it is missing there and creates the store."));
     if (!cli.Parse(args))
         return kOk;
-    RequireStore();
-    PrintOut(QStringLiteral("store ready: %1\n").arg(PimsDBManager::StorePath()));
+    const bool existed = QFileInfo::exists(PimsDBManager::StorePath());
+    const int upgradedFrom = RequireStore();
+    if (existed && upgradedFrom >= 0) {
+        PrintOut(QStringLiteral("store upgraded from layout version %1 to %2: %3\n")
+                     .arg(upgradedFrom)
+                     .arg(migrations::CurrentVersion())
+                     .arg(PimsDBManager::StorePath()));
+    } else {
+        PrintOut(QStringLiteral("store ready: %1\n").arg(PimsDBManager::StorePath()));
+    }
     return kOk;
 }
 
@@ -81,18 +116,19 @@ int Info(const QStringList& args) {
     PimsDBManager manager;
     DBControl* db = manager.GetDBControl();
     QList<QList<QVariant>> tables;
-    db->execQuery(QStringLiteral("select name from sqlite_master where type='table' and name "
-                                 "not like 'sqlite_%' order by name"),
-                  tables);
+    if (!db->execQuery(QStringLiteral("select name from sqlite_master where type='table' and name "
+                                      "not like 'sqlite_%' order by name"),
+                       tables))
+        throw Failure(QStringLiteral("cannot list the store's tables: %1").arg(db->lastError()));
     QJsonArray json;
     Table table({QStringLiteral("table"), QStringLiteral("rows")});
     for (const auto& row : tables) {
         const QString name = row.value(0).toString();
         QList<QVariant> count;
         // The names come from the store's own catalogue; quoted as identifiers all the same.
-        db->execQuery(QStringLiteral("select count(*) from \"%1\"")
-                          .arg(QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))),
-                      count);
+        if (!db->execQuery(QStringLiteral("select count(*) from %1").arg(Identifier(name)), count))
+            throw Failure(
+                QStringLiteral("cannot count the rows of %1: %2").arg(name, db->lastError()));
         const qlonglong rows = count.value(0).toLongLong();
         table.AddRow({name, QString::number(rows)});
         json.append(QJsonObject{{QStringLiteral("table"), name}, {QStringLiteral("rows"), rows}});
@@ -100,8 +136,9 @@ int Info(const QStringList& args) {
     if (cli.Json()) {
         PrintJson(json);
     } else {
-        PrintOut(QStringLiteral("store:  %1\nschema: %2\n\n")
-                     .arg(PimsDBManager::StorePath(), PimsDBManager::SchemaScriptPath()));
+        PrintOut(QStringLiteral("store:  %1\nschema: %2\nlayout: version %3\n\n")
+                     .arg(PimsDBManager::StorePath(), PimsDBManager::SchemaScriptPath())
+                     .arg(migrations::StoredVersion(*db)));
         PrintOut(table.Render());
     }
     return kOk;

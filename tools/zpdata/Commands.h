@@ -2,6 +2,7 @@
 // exit status; wrong usage throws UsageError, a failure of the work Failure.
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 class PimsDBManager;
@@ -23,7 +24,11 @@ int Demo(const QStringList& args);
 
 // Lays the schema script into place when missing and checks that the default
 // store opens as a store; throws Failure naming the problem otherwise.
-void RequireStore();
+// Returns the layout version the store was upgraded from, or -1.
+int RequireStore();
+// "PATH: not WHAT (SQLite says: ...)": the message for a file that does not
+// open as a store, from the database component's error text.
+QString NotAStoreMessage(const QString& path, const QString& what, const QString& why);
 // The calendar_type of a kind name (schedule, todo, memo); UsageError otherwise.
 unsigned long CalendarKind(const QString& name);
 

@@ -1,26 +1,96 @@
 #include "Output.h"
 
-#include <QDateTime>
 #include <QJsonDocument>
+
+#include <algorithm>
 
 #include "Cli.h"
 
 namespace zpdata {
 
+namespace {
+
+struct Range {
+    char32_t first;
+    char32_t last;
+};
+
+// Characters a terminal shows two columns wide (East Asian Wide and Fullwidth,
+// and the emoji blocks).
+constexpr Range kWide[] = {
+    {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x2E80, 0x303E},
+    {0x3041, 0x33FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},
+    {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE10, 0xFE19},   {0xFE30, 0xFE6F},
+    {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F}, {0x1F680, 0x1F6FF},
+    {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
+};
+
+// Formatting characters that reorder what follows them on a terminal.
+constexpr Range kBidiControls[] = {{0x202A, 0x202E}, {0x2066, 0x2069}};
+
+bool In(const Range* begin, const Range* end, char32_t c) {
+    return std::any_of(begin, end, [c](const Range& r) { return c >= r.first && c <= r.last; });
+}
+
+int CharWidth(char32_t c) {
+    const QChar::Category category = QChar::category(c);
+    if (category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing ||
+        category == QChar::Other_Format || (c >= 0x1160 && c <= 0x11FF))
+        return 0;
+    return In(std::begin(kWide), std::end(kWide), c) ? 2 : 1;
+}
+
+QString Escape(char32_t c) {
+    switch (c) {
+        case U'\n':
+            return QStringLiteral("\\n");
+        case U'\t':
+            return QStringLiteral("\\t");
+        case U'\r':
+            return QStringLiteral("\\r");
+        default:
+            break;
+    }
+    if (c <= 0xFF)
+        return QStringLiteral("\\x%1").arg(static_cast<uint>(c), 2, 16, QLatin1Char('0'));
+    return QStringLiteral("\\u%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0'));
+}
+
+bool ActsOnTerminal(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) ||
+           In(std::begin(kBidiControls), std::end(kBidiControls), c);
+}
+
+QString PadTo(const QString& text, int width) {
+    return text + QString(std::max(0, width - DisplayWidth(text)), QLatin1Char(' '));
+}
+
+}  // namespace
+
+Table::Table(QStringList headers) : m_headers(std::move(headers)) {}
+
+void Table::AddRow(const QStringList& cells) {
+    QStringList shown;
+    for (const QString& cell : cells) shown << Printable(cell);
+    m_rows.append(shown);
+}
+
 QString Table::Render() const {
     QList<int> widths;
-    for (const QString& header : m_headers) widths.append(static_cast<int>(header.size()));
+    for (const QString& header : m_headers) widths.append(DisplayWidth(header));
     for (const QStringList& row : m_rows) {
         for (int i = 0; i < row.size() && i < widths.size(); ++i)
-            widths[i] = std::max(widths[i], static_cast<int>(row[i].size()));
+            widths[i] = std::max(widths[i], DisplayWidth(row[i]));
     }
     auto line = [&](const QStringList& cells) {
         QString text;
         for (int i = 0; i < widths.size(); ++i) {
             const QString cell = i < cells.size() ? cells[i] : QString();
-            text += i + 1 < widths.size() ? cell.leftJustified(widths[i] + 2) : cell;
+            text += i + 1 < widths.size() ? PadTo(cell, widths[i] + 2) : cell;
         }
-        return text.trimmed().isEmpty() ? QStringLiteral("\n") : text + QLatin1Char('\n');
+        // No trailing blanks when the last columns are empty.
+        while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+        return text + QLatin1Char('\n');
     };
     QString out = line(m_headers);
     for (const QStringList& row : m_rows) out += line(row);
@@ -33,36 +103,26 @@ QString Text(const CString& text) {
     return text.ToQString();
 }
 
-QString DateText(const COleDateTime& date) {
-    return date.Format().ToQString();
+QString Printable(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        if (ActsOnTerminal(c))
+            out += Escape(c);
+        else
+            out += QString::fromUcs4(&c, 1);
+    }
+    return out;
 }
 
-QJsonValue DateJson(const COleDateTime& date) {
-    const QString text = DateText(date);
-    return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
+int DisplayWidth(const QString& text) {
+    int width = 0;
+    for (const char32_t c : text.toUcs4()) width += CharWidth(c);
+    return width;
 }
 
 void PrintJson(const QJsonArray& array) {
     PrintOut(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
-}
-
-COleDateTime ParseDate(const QString& text) {
-    const QString trimmed = text.trimmed();
-    for (const char* format :
-         {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-ddTHH:mm"}) {
-        const QDateTime dateTime = QDateTime::fromString(trimmed, QLatin1String(format));
-        if (dateTime.isValid()) {
-            const QDate d = dateTime.date();
-            const QTime t = dateTime.time();
-            return COleDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
-        }
-    }
-    const QDate day = QDate::fromString(trimmed, QStringLiteral("yyyy-MM-dd"));
-    if (day.isValid())
-        return COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0);
-    COleDateTime invalid;
-    invalid.SetStatus(COleDateTime::invalid);
-    return invalid;
 }
 
 }  // namespace zpdata

@@ -12,10 +12,11 @@ namespace zpdata {
 
 class Table {
 public:
-    explicit Table(QStringList headers) : m_headers(std::move(headers)) {}
-    void AddRow(QStringList cells) { m_rows.append(std::move(cells)); }
-    // Columns padded to their widest cell (counted in characters); an empty
-    // table prints its header and "(none)".
+    explicit Table(QStringList headers);
+    // Cells are shown through Printable().
+    void AddRow(const QStringList& cells);
+    // Columns padded to their widest cell, counted in terminal columns (a
+    // Chinese character takes two); an empty table prints its header and "(none)".
     QString Render() const;
 
 private:
@@ -24,12 +25,12 @@ private:
 };
 
 QString Text(const CString& text);
-// "YYYY-MM-DD HH:MM:SS" for a valid date, "" otherwise.
-QString DateText(const COleDateTime& date);
-// The date as JSON: the same text, or null when the date is not valid.
-QJsonValue DateJson(const COleDateTime& date);
+// The text with every character that would act on a terminal instead of being
+// shown (C0 and C1 controls such as ESC and BEL, DEL, the bidirectional
+// overrides) written as an escape: "\n", "\t", "\r", "\x1b", "\u202e".
+QString Printable(const QString& text);
+// The number of terminal columns the text takes.
+int DisplayWidth(const QString& text);
 void PrintJson(const QJsonArray& array);
-// Parses "YYYY-MM-DD" or "YYYY-MM-DD HH:MM[:SS]" (or with a 'T'); invalid on failure.
-COleDateTime ParseDate(const QString& text);
 
 }  // namespace zpdata

@@ -55,7 +55,7 @@ long SaveWithProgress(Collection& items, const QString& label, SaveFn save) {
     const long result = save();
     items.m_pParentWnd = nullptr;
     window.Finish();
-    if (result == -2) {
+    if (result == save_result::kCancelled) {
         throw Failure(QStringLiteral("%1: cancelled after %2 of %3 were stored")
                           .arg(label)
                           .arg(window.Stored())

@@ -9,6 +9,7 @@
 
 #include "Cli.h"
 #include "Commands.h"
+#include "Output.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ const Command kCommands[] = {
 
 QString Help() {
     QString text = QStringLiteral(
-        "Usage: zpdata COMMAND [OPTIONS]\n\n"
+        "Usage: zpdata COMMAND [OPTIONS]\n"
+        "       zpdata --version\n\n"
         "Inspect and fill the ZPDataMgr store below the local application-data folder\n"
         "($XDG_DATA_HOME, or ~/.local/share).\n\nCommands:\n");
     for (const Command& command : kCommands)
@@ -47,11 +49,22 @@ QString Help() {
     return text;
 }
 
+const Command* Find(const QString& name) {
+    for (const Command& command : kCommands) {
+        if (name == QLatin1String(command.name))
+            return &command;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    // Messages name the command they come from, and wrong usage points to its own help.
+    QString prefix = QStringLiteral("zpdata");
+    QString helpCall = QStringLiteral("zpdata --help");
     try {
         if (args.isEmpty())
             throw zpdata::UsageError(QStringLiteral("no command given"));
@@ -61,17 +74,24 @@ int main(int argc, char** argv) {
             zpdata::PrintOut(Help());
             return zpdata::kOk;
         }
-        for (const Command& command : kCommands) {
-            if (name == QLatin1String(command.name))
-                return command.run(args);
+        if (name == QLatin1String("--version") || name == QLatin1String("-V")) {
+            zpdata::PrintOut(QStringLiteral("zpdata %1\n").arg(QLatin1String(ZPDATA_VERSION)));
+            return zpdata::kOk;
         }
-        throw zpdata::UsageError(QStringLiteral("unknown command '%1'").arg(name));
+        const Command* command = Find(name);
+        if (command == nullptr)
+            throw zpdata::UsageError(QStringLiteral("unknown command '%1'").arg(name));
+        prefix = QStringLiteral("zpdata %1").arg(name);
+        helpCall = QStringLiteral("zpdata %1 --help").arg(name);
+        return command->run(args);
     } catch (const zpdata::UsageError& error) {
-        zpdata::PrintErr(QStringLiteral("zpdata: %1\nTry 'zpdata --help'.\n")
-                             .arg(QString::fromStdString(error.what())));
+        zpdata::PrintErr(
+            QStringLiteral("%1: %2\nTry '%3'.\n")
+                .arg(prefix, zpdata::Printable(QString::fromStdString(error.what())), helpCall));
         return zpdata::kUsage;
     } catch (const zpdata::Failure& error) {
-        zpdata::PrintErr(QStringLiteral("zpdata: %1\n").arg(QString::fromStdString(error.what())));
+        zpdata::PrintErr(QStringLiteral("%1: %2\n")
+                             .arg(prefix, zpdata::Printable(QString::fromStdString(error.what()))));
         return zpdata::kFailure;
     }
 }
