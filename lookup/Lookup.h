@@ -4,6 +4,7 @@
 #pragma once
 
 #include "lookup/Duplicates.h"
+#include "lookup/Merge.h"
 #include "lookup/NameKeys.h"
 #include "lookup/NumberIndex.h"
 #include "lookup/PhoneNumbers.h"
