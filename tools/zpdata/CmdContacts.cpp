@@ -32,6 +32,8 @@ QJsonArray TextsJson(const CStringArray& texts) {
     return array;
 }
 
+}  // namespace
+
 QJsonObject ContactJson(const CContact& c) {
     QJsonObject name{{"family", Text(c.name.family)},
                      {"given", Text(c.name.given)},
@@ -103,8 +105,6 @@ QJsonObject ContactJson(const CContact& c) {
         {"groups", TextsJson(c.groups)},
     };
 }
-
-}  // namespace
 
 int Contacts(const QStringList& args) {
     CommandLine cli("contacts", "Lists the contacts of a profile (live ones unless --all).");
