@@ -33,27 +33,27 @@ QVariant Scalar(DBControl& db, const QString& sql) {
 
 // What a refresh finds to do.
 struct IndexState {
-    bool tableMissing = false;
-    bool countsDiffer = false;
+    // The table or one of its triggers is missing: rows may have been written
+    // unseen, so the index is made again and its rows matched to the numbers.
+    bool incomplete = false;
     bool otherRegion = false;
     bool staleRows = false;
-    bool AnythingToDo() const { return tableMissing || countsDiffer || otherRegion || staleRows; }
+    bool AnythingToDo() const { return incomplete || otherRegion || staleRows; }
 };
 
+// Each check is a look at the schema or one probe of the key index, so a
+// current index costs next to nothing to confirm.
 IndexState ReadState(DBControl& db, const QString& region) {
     IndexState state;
-    state.tableMissing =
-        Scalar(db, QStringLiteral("select count(*) from sqlite_master where type='table' and "
-                                  "name='ContactNumberIndex'"))
-            .toInt() == 0;
-    if (state.tableMissing)
+    state.incomplete =
+        Scalar(db, QStringLiteral("select count(*) from sqlite_master where "
+                                  "(type='table' and name='ContactNumberIndex') or "
+                                  "(type='trigger' and name in ('trg_contactnumberindex_insert', "
+                                  "'trg_contactnumberindex_update', "
+                                  "'trg_contactnumberindex_delete'))"))
+            .toInt() != 4;
+    if (state.incomplete)
         return state;
-    Row counts;
-    state.countsDiffer =
-        !db.execQuery(QStringLiteral("select (select count(*) from ContactNumbers), "
-                                     "(select count(*) from ContactNumberIndex)"),
-                      counts) ||
-        counts.size() != 2 || counts[0].toLongLong() != counts[1].toLongLong();
     const QVariant keyedRegion = Scalar(
         db, QStringLiteral("select region from ContactNumberIndex where normalized is not null "
                            "limit 1"));
@@ -87,10 +87,9 @@ bool ComputeMissingKeys(DBControl& db, const QString& region, QString* error) {
 }
 
 bool Repair(DBControl& db, const IndexState& state, const QString& region, QString* error) {
-    if (state.tableMissing && !migrations::AddContactNumberIndex(db))
-        return Fail(error, db.lastError());
-    if (state.countsDiffer) {
+    if (state.incomplete) {
         const bool ok =
+            migrations::AddContactNumberIndex(db) &&
             db.execQuery(QStringLiteral("insert or ignore into ContactNumberIndex "
                                         "(number_id, contact_id, normalized, region) "
                                         "select number_id, contact_id, null, null "

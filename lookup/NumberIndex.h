@@ -14,10 +14,13 @@
 //   - The keys of a store are those of one region, the one stored beside each
 //     key. A refresh for another region recomputes every key (one pass over the
 //     numbers, once per change of region).
-//   - A missing index table is created again (the same step), and when the
-//     row counts of ContactNumbers and the index differ (rows written while the
-//     triggers were absent) the missing rows are added and orphans dropped.
-// The refresh writes only when it has something to do, in one transaction.
+//   - While the table and its three triggers exist the index holds exactly
+//     one row per number row. When one of them is missing (dropped by someone)
+//     they are made again by the same step, the rows of numbers written
+//     meanwhile are added and rows of numbers deleted meanwhile dropped.
+// Confirming a current index is a look at the schema and two probes of the key
+// index; the refresh writes only when it has something to do, in one
+// transaction.
 #pragma once
 
 #include <QList>

@@ -98,7 +98,7 @@ TEST_F(NumberLookup, FollowsNumbersAnotherProgramInsertsChangesAndDeletes) {
     EXPECT_EQ(Count(QStringLiteral("ContactNumberIndex")), Count(QStringLiteral("ContactNumbers")));
 }
 
-TEST_F(NumberLookup, RebuildsADroppedIndexAndRekeysForAnotherRegion) {
+TEST_F(NumberLookup, RebuildsADroppedIndexOrTriggerAndRekeysForAnotherRegion) {
     const int id = AddPlain({"Anna", "Berg", {QStringLiteral("0151 1234567")}, {}});
     ASSERT_EQ(Found(QStringLiteral("+49 151 1234567"), QStringLiteral("DE")), QList<int>{id});
     EXPECT_EQ(Count(QStringLiteral("ContactNumberIndex"), QStringLiteral("region = 'DE'")), 1);
@@ -108,6 +108,24 @@ TEST_F(NumberLookup, RebuildsADroppedIndexAndRekeysForAnotherRegion) {
 
     ASSERT_TRUE(Exec(QStringLiteral("drop table ContactNumberIndex")));
     EXPECT_EQ(Found(QStringLiteral("00491511234567"), QStringLiteral("DE")), QList<int>{id});
+    // Numbers written and deleted while a trigger was missing.
+    const struct {
+        const char* trigger;
+        const char* number;
+        const char* asked;
+    } dropped[] = {{"insert", "089 5551", "+49 89 5551"}, {"delete", "089 5552", "+49 89 5552"}};
+    for (const auto& d : dropped) {
+        SCOPED_TRACE(d.trigger);
+        ASSERT_TRUE(Exec(QStringLiteral("drop trigger trg_contactnumberindex_%1").arg(d.trigger)));
+        AddPlainNumber(id, QString::fromLatin1(d.number));
+        ASSERT_TRUE(
+            Exec(QStringLiteral("delete from ContactNumbers where number = '0151 1234567'")));
+        AddPlainNumber(id, QStringLiteral("0151 1234567"));
+        EXPECT_EQ(Found(QString::fromLatin1(d.asked), QStringLiteral("DE")), QList<int>{id});
+        EXPECT_EQ(Found(QStringLiteral("+49 151 1234567"), QStringLiteral("DE")), QList<int>{id});
+        EXPECT_EQ(Count(QStringLiteral("ContactNumberIndex")),
+                  Count(QStringLiteral("ContactNumbers")));
+    }
     // The triggers work again: a new number is found too.
     AddPlainNumber(id, QStringLiteral("+43 1 234567"));
     EXPECT_EQ(Found(QStringLiteral("+43 1 234567"), QStringLiteral("DE")), QList<int>{id});
