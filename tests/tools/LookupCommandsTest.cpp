@@ -67,7 +67,8 @@ protected:
 
 TEST_F(LookupCommands, LookupFindsBothCopiesInEveryFormat) {
     for (const char* number : {"+49 151 1000001", "0151-1000001", "00491511000001"}) {
-        const ToolResult run = Zpdata({"lookup", number, "--profile", "3", "--region", "de", "--json"});
+        const ToolResult run =
+            Zpdata({"lookup", number, "--profile", "3", "--region", "de", "--json"});
         ASSERT_EQ(run.status, 0) << run.err.toStdString();
         const QJsonArray found = QJsonDocument::fromJson(run.out.toUtf8()).array();
         ASSERT_EQ(found.size(), 2) << number << run.out.toStdString();
