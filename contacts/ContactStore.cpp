@@ -470,6 +470,17 @@ bool CContacts::MayChangeContact(const CString& idText, int nProfileId) {
     return true;
 }
 
+bool CContacts::TrashContactRows(PimsDBManager* manager, const CString& idText, int nProfileId) {
+    CString sql;
+    sql.Format(
+        u"UPDATE Contacts SET is_deleted=1,outlook_id='' WHERE contact_id=%s AND "
+        u"profile_id=%d",
+        static_cast<LPCWSTR>(idText), nProfileId);
+    const bool trashed = statements::Run(manager, sql);
+    sql.Format(u"DELETE FROM OutlookContactLog WHERE pc_id=%s", static_cast<LPCWSTR>(idText));
+    return statements::Run(manager, sql) && trashed;
+}
+
 int CContacts::TrashFromDB(CStringArray& ids, int nProfileId) {
     const StoreOperation operation(m_pDBManager, m_nRunning);
     if (ids.IsEmpty())
@@ -478,14 +489,7 @@ int CContacts::TrashFromDB(CStringArray& ids, int nProfileId) {
     for (const CString& idText : ids) {
         if (!MayChangeContact(idText, nProfileId))
             continue;
-        CString sql;
-        sql.Format(
-            u"UPDATE Contacts SET is_deleted=1,outlook_id='' WHERE contact_id=%s AND "
-            u"profile_id=%d",
-            static_cast<LPCWSTR>(idText), nProfileId);
-        (void)statements::Run(m_pDBManager, sql);
-        sql.Format(u"DELETE FROM OutlookContactLog WHERE pc_id=%s", static_cast<LPCWSTR>(idText));
-        (void)statements::Run(m_pDBManager, sql);
+        (void)TrashContactRows(m_pDBManager, idText, nProfileId);  // TrashFromDB reports nothing
     }
     manager_slot::Release(m_pDBManager);
     ids.RemoveAll();

@@ -86,6 +86,10 @@ public:
     // only ids whose Contacts row belongs to nProfileId or no longer exists;
     // others are skipped. The list forms empty `ids`. Each returns 1.
     int TrashFromDB(CStringArray& ids, int nProfileId);
+    // What trashing one contact writes (is_deleted set, its Outlook identifier
+    // and log entry cleared), run on `manager` inside the caller's transaction;
+    // false when a statement failed. idText must be a decimal integer.
+    static bool TrashContactRows(PimsDBManager* manager, const CString& idText, int nProfileId);
     int DeleteFromDB(CStringArray& ids, int nProfileId);
     int DeleteFromDB(int nProfileId);
 

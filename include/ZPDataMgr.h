@@ -1,6 +1,6 @@
 // The whole exported interface of ZPDataMgr: the platform layer, the storage
 // frame with the database component, the object model base and every record
-// family with its collection.
+// family with its collection, and the lookup of numbers and duplicates.
 #pragma once
 
 #include "platform/Afx.h"
@@ -18,3 +18,4 @@
 #include "calendar/Calendars.h"
 #include "messages/Messages.h"
 #include "sync/SyncBookkeeping.h"
+#include "lookup/Lookup.h"

@@ -1,6 +1,7 @@
 #include "storage/Migrations.h"
 
 #include <QList>
+#include <QStringList>
 #include <QVariant>
 
 #include "rovurizadu/DBControl.h"
@@ -9,10 +10,22 @@ namespace migrations {
 
 namespace {
 
-// This library's steps, ascending; empty while the layout is that of 0.1.0.
-constexpr Step* kSteps = nullptr;
-constexpr int kStepCount = 0;
-constexpr int kCurrentVersion = 1;
+// Runs `statements` in order; false at the first that fails.
+template <std::size_t N>
+bool RunAll(DBControl& db, const QString (&statements)[N]) {
+    for (const QString& sql : statements) {
+        if (!db.execQuery(sql))
+            return false;
+    }
+    return true;
+}
+
+// This library's steps, ascending.
+constexpr Step kSteps[] = {
+    {2, AddContactNumberIndex},
+};
+constexpr int kStepCount = static_cast<int>(sizeof(kSteps) / sizeof(kSteps[0]));
+constexpr int kCurrentVersion = 2;
 
 QString Quoted(const QString& text) {
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) +
@@ -20,6 +33,45 @@ QString Quoted(const QString& text) {
 }
 
 }  // namespace
+
+bool AddContactNumberIndex(DBControl& db) {
+    // Every ContactNumbers row has an index row from the moment it exists; a
+    // row whose number changed loses its key. normalized NULL means "not yet
+    // computed" (the SQL of a trigger cannot call libphonenumber).
+    static const QString kStatements[] = {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS ContactNumberIndex ("
+                       "number_id INTEGER PRIMARY KEY, contact_id INTEGER, "
+                       "normalized TEXT, region TEXT)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_contactnumberindex_normalized "
+                       "ON ContactNumberIndex(normalized)"),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_contactnumberindex_insert "
+                       "AFTER INSERT ON ContactNumbers BEGIN "
+                       "INSERT OR REPLACE INTO ContactNumberIndex "
+                       "(number_id, contact_id, normalized, region) "
+                       "VALUES (NEW.number_id, NEW.contact_id, NULL, NULL); END"),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_contactnumberindex_update "
+                       "AFTER UPDATE ON ContactNumbers BEGIN "
+                       "DELETE FROM ContactNumberIndex WHERE number_id = OLD.number_id; "
+                       "INSERT OR REPLACE INTO ContactNumberIndex "
+                       "(number_id, contact_id, normalized, region) "
+                       "VALUES (NEW.number_id, NEW.contact_id, NULL, NULL); END"),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_contactnumberindex_delete "
+                       "AFTER DELETE ON ContactNumbers BEGIN "
+                       "DELETE FROM ContactNumberIndex WHERE number_id = OLD.number_id; END"),
+        QStringLiteral("INSERT OR IGNORE INTO ContactNumberIndex "
+                       "(number_id, contact_id, normalized, region) "
+                       "SELECT number_id, contact_id, NULL, NULL FROM ContactNumbers"),
+    };
+    // A store without contact numbers (a schema script of other tables) has
+    // nothing to index; the lookup creates the index when it first needs it.
+    QList<QVariant> row;
+    if (!db.execQuery(QStringLiteral("select count(*) from sqlite_master where type='table' and "
+                                     "name='ContactNumbers'"),
+                      row) ||
+        row.isEmpty())
+        return false;
+    return row[0].toInt() == 0 || RunAll(db, kStatements);
+}
 
 int CurrentVersion() {
     return kCurrentVersion;

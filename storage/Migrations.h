@@ -9,6 +9,9 @@
 //
 //   version  step from the previous version
 //   1        (release 0.1.0: the tables of the schema script)
+//   2        ContactNumberIndex (normalised telephone numbers for lookups and
+//            duplicate finding), its index on the key, and the triggers on
+//            ContactNumbers that keep one index row per number row
 //
 // A step only adds what the store lacks (a table, a column, an index), so it
 // may meet a store whose newer schema script already created part of it. All
@@ -50,6 +53,12 @@ ZPDATAMGR_EXPORT bool UpgradeToCurrent(DBControl& db, int& from, QString& error)
 
 // A message for a store of a version newer than this library knows.
 ZPDATAMGR_EXPORT QString NewerVersionMessage(int version);
+
+// The step to version 2: the contact number index table, its key index and
+// its triggers, filled with one row (key not yet computed) per stored number.
+// Creates only what is missing, so it also restores an index someone dropped;
+// a store without a ContactNumbers table is left as it is.
+ZPDATAMGR_EXPORT bool AddContactNumberIndex(DBControl& db);
 
 // Step helper: adds `column` (with its declaration, e.g. "TEXT") to `table`
 // unless the table has it.

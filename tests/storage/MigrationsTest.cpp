@@ -30,7 +30,7 @@ protected:
 TEST_F(MigrationsTest, ANewStoreHasTheCurrentVersion) {
     PimsDBManager manager;
     ASSERT_TRUE(PimsDBManager::s_bTablesCreated) << manager.LastError().toStdString();
-    EXPECT_EQ(migrations::CurrentVersion(), 1);
+    EXPECT_EQ(migrations::CurrentVersion(), 2);
     EXPECT_EQ(Version(), migrations::CurrentVersion());
 }
 
@@ -49,7 +49,7 @@ TEST_F(MigrationsTest, AStoreWithoutAVersionIsStampedAndKeepsItsRecords) {
         ASSERT_TRUE(PimsDBManager::s_bTablesCreated) << manager.LastError().toStdString();
         EXPECT_EQ(manager.UpgradedFrom(), 0);
     }
-    EXPECT_EQ(Version(), 1);
+    EXPECT_EQ(Version(), migrations::CurrentVersion());
     CContacts contacts;
     ASSERT_EQ(contacts.OpenFromDB(1, 1), 1);
     EXPECT_EQ(contacts.GetAt(0)->name.family, CString(u"Old"));
@@ -102,6 +102,8 @@ protected:
         MigrationsTest::SetUp();
         CreateStore();
         m_manager = std::make_unique<PimsDBManager>();
+        // The mechanism is exercised with steps of its own from version 1.
+        ASSERT_TRUE(Exec(QStringLiteral("PRAGMA user_version = 1")));
     }
     void TearDown() override {
         m_manager.reset();

@@ -43,6 +43,8 @@ int DefaultNumberIndex(const CContact& c, const QString& defaultNumber) {
     return -1;
 }
 
+}  // namespace
+
 // The load of changed contacts (`lastSyncLoad`) does not read the middle
 // name, the phonetic name and the favorite flag: they are left out of its
 // listing instead of shown empty.
@@ -124,6 +126,8 @@ QJsonObject ContactJson(const CContact& c, bool lastSyncLoad, const QString& def
     }
     return json;
 }
+
+namespace {
 
 // The numbers of a contact for a table, the default one marked with '*'.
 QString NumbersText(const CContact& c, const QString& defaultNumber) {

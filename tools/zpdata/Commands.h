@@ -2,9 +2,11 @@
 // exit status; wrong usage throws UsageError, a failure of the work Failure.
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
+class CContact;
 class PimsDBManager;
 
 namespace zpdata {
@@ -21,6 +23,9 @@ int ImportLegacy(const QStringList& args);
 int Trash(const QStringList& args);
 int Delete(const QStringList& args);
 int Demo(const QStringList& args);
+int Lookup(const QStringList& args);
+int Duplicates(const QStringList& args);
+int Merge(const QStringList& args);
 
 // Lays the schema script into place when missing and checks that the default
 // store opens as a store; throws Failure naming the problem otherwise.
@@ -29,6 +34,11 @@ int RequireStore();
 // "PATH: not WHAT (SQLite says: ...)": the message for a file that does not
 // open as a store, from the database component's error text.
 QString NotAStoreMessage(const QString& path, const QString& what, const QString& why);
+// A contact with all its fields, as `zpdata contacts --json` lists it; the
+// last-sync listing leaves out what its load does not read, and the number
+// whose text is `defaultNumber` is marked as the default.
+QJsonObject ContactJson(const CContact& contact, bool lastSyncLoad = false,
+                        const QString& defaultNumber = QString());
 // The calendar_type of a kind name (schedule, todo, memo); UsageError otherwise.
 unsigned long CalendarKind(const QString& name);
 

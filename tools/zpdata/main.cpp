@@ -33,6 +33,9 @@ const Command kCommands[] = {
      zpdata::ImportLegacy},
     {"trash", "move contacts or calendar items to the trash", zpdata::Trash},
     {"delete", "delete contacts or calendar items", zpdata::Delete},
+    {"lookup", "list the contacts having a telephone number", zpdata::Lookup},
+    {"duplicates", "list groups of contacts that are likely one person", zpdata::Duplicates},
+    {"merge", "merge contacts into the first one, the others to the trash", zpdata::Merge},
 };
 
 QString Help() {
