@@ -11,6 +11,7 @@
 
 #include "lookup/NameKeys.h"
 #include "lookup/NumberIndex.h"
+#include "lookup/Failure.h"
 #include "rovurizadu/DBControl.h"
 #include "storage/PimsDBManager.h"
 
@@ -19,12 +20,6 @@ namespace lookup {
 namespace {
 
 using Row = QList<QVariant>;
-
-bool Fail(QString* error, const QString& message) {
-    if (error != nullptr)
-        *error = message;
-    return false;
-}
 
 class UnionFind {
 public:

@@ -9,6 +9,7 @@
 #include "contacts/Contacts.h"
 #include "lookup/NameKeys.h"
 #include "lookup/PhoneNumbers.h"
+#include "lookup/Failure.h"
 #include "rovurizadu/DBControl.h"
 #include "storage/PimsDBManager.h"
 #include "storage/SQLMaker.h"
@@ -19,12 +20,6 @@ namespace lookup {
 namespace {
 
 using Row = QList<QVariant>;
-
-bool Fail(QString* error, const QString& message) {
-    if (error != nullptr)
-        *error = message;
-    return false;
-}
 
 QString Plain(const CString& text) {
     return text.ToQString().simplified().toCaseFolded();

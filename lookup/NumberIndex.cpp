@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include "lookup/PhoneNumbers.h"
+#include "lookup/Failure.h"
 #include "rovurizadu/DBControl.h"
 #include "storage/Migrations.h"
 #include "storage/PimsDBManager.h"
@@ -16,12 +17,6 @@ namespace lookup {
 namespace {
 
 using Row = QList<QVariant>;
-
-bool Fail(QString* error, const QString& message) {
-    if (error != nullptr)
-        *error = message;
-    return false;
-}
 
 // The first column of a one-row select; an invalid QVariant when it failed.
 QVariant Scalar(DBControl& db, const QString& sql) {
