@@ -9,10 +9,32 @@ namespace migrations {
 
 namespace {
 
-// This library's steps, ascending; empty while the layout is that of 0.1.0.
-constexpr Step* kSteps = nullptr;
-constexpr int kStepCount = 0;
-constexpr int kCurrentVersion = 1;
+// Version 3: the extension items of contacts (the vCard properties the
+// contact model has no field for, kept so that they go out again as they came
+// in), one row per item in the order the contact holds them. A store without
+// a Contacts table (one a host laid out with a script of its own) gets none.
+bool AddContactExtensions(DBControl& db) {
+    QList<QVariant> row;
+    if (!db.execQuery(QStringLiteral("select count(*) from sqlite_master where type='table' "
+                                     "and name='Contacts'"),
+                      row) ||
+        row.isEmpty())
+        return false;
+    if (row[0].toInt() == 0)
+        return true;
+    return db.execQuery(QStringLiteral(
+               "CREATE TABLE IF NOT EXISTS ContactExtensions (contact_id INTEGER, name TEXT, "
+               "value TEXT, params INTEGER)")) &&
+           db.execQuery(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_contact_extensions ON "
+                                       "ContactExtensions(contact_id)"));
+}
+
+// This library's steps, ascending by `to`.
+constexpr Step kSteps[] = {
+    {3, AddContactExtensions},
+};
+constexpr int kStepCount = static_cast<int>(sizeof kSteps / sizeof kSteps[0]);
+constexpr int kCurrentVersion = 3;
 
 QString Quoted(const QString& text) {
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) +
