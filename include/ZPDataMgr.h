@@ -1,6 +1,6 @@
 // The whole exported interface of ZPDataMgr: the platform layer, the storage
 // frame with the database component, the object model base and every record
-// family with its collection.
+// family with its collection, and the interchange formats.
 #pragma once
 
 #include "platform/Afx.h"
@@ -17,3 +17,4 @@
 #include "calendar/Calendars.h"
 #include "messages/Messages.h"
 #include "sync/SyncBookkeeping.h"
+#include "interchange/Interchange.h"
