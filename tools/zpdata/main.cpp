@@ -32,6 +32,8 @@ const Command kCommands[] = {
      zpdata::ImportLegacy},
     {"trash", "move contacts or calendar items to the trash", zpdata::Trash},
     {"delete", "delete contacts or calendar items", zpdata::Delete},
+    {"export", "write contacts as vCard (a file, standard output or a vdir)", zpdata::Export},
+    {"import", "read vCard files or vdir folders into a profile", zpdata::Import},
 };
 
 QString Help() {

@@ -1,0 +1,216 @@
+// export and import: contacts out as vCard (a file, standard output, or a vdir
+// with one file per record) and vCard files or vdir folders in.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <ZPDataMgr.h>
+
+#include "Cli.h"
+#include "Commands.h"
+#include "Output.h"
+#include "Progress.h"
+
+namespace zpdata {
+
+namespace {
+
+// What a file is, told by its first line (after a byte-order mark and blanks).
+enum class FileKind { kVCard, kICalendar, kOther };
+
+FileKind KindOf(const QByteArray& data) {
+    QByteArray head = data.left(256);
+    if (head.startsWith("\xEF\xBB\xBF"))
+        head = head.mid(3);
+    else if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))
+        head = QString::fromUtf16(reinterpret_cast<const char16_t*>(head.constData() + 2),
+                                  (head.size() - 2) / 2)
+                   .toUtf8();
+    head = head.trimmed().toUpper();
+    if (head.startsWith("BEGIN:VCARD"))
+        return FileKind::kVCard;
+    if (head.startsWith("BEGIN:VCALENDAR"))
+        return FileKind::kICalendar;
+    return FileKind::kOther;
+}
+
+// A vdir file name for a UID: characters a file name cannot hold become '_'.
+QString VdirName(const CString& uid, const QString& suffix) {
+    QString name = uid.ToQString();
+    for (QChar& c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20)
+            c = QLatin1Char('_');
+    }
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
+        name.prepend(QLatin1Char('_'));
+    return name + suffix;
+}
+
+void WriteFile(const QString& path, const QByteArray& data) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        throw Failure(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+}
+
+int ExportContacts(CommandLine& cli) {
+    const QString format = cli.Value("format");
+    vcard::Version version;
+    if (format == QLatin1String("vcard3"))
+        version = vcard::Version::k30;
+    else if (format == QLatin1String("vcard4"))
+        version = vcard::Version::k40;
+    else
+        throw UsageError(QStringLiteral("--format takes vcard3 or vcard4, not '%1'").arg(format));
+    const int profile = cli.Profile();
+    RequireStore();
+    CContacts contacts;
+    contacts.OpenFromDB(profile, cli.IsSet("all") ? 1 : 0);
+    contacts.OpenGroupPairs(profile);
+    if (cli.IsSet("vdir")) {
+        const QString dir = cli.Value("vdir");
+        if (!QDir().mkpath(dir))
+            throw Failure(QStringLiteral("cannot create the folder %1").arg(dir));
+        for (int i = 0; i < contacts.GetCount(); ++i) {
+            const CContact& c = *contacts.GetAt(i);
+            WriteFile(QDir(dir).filePath(VdirName(c.obj_uid, QStringLiteral(".vcf"))),
+                      vcard::WriteContact(c, version));
+        }
+    } else {
+        QByteArray all;
+        for (int i = 0; i < contacts.GetCount(); ++i)
+            all += vcard::WriteContact(*contacts.GetAt(i), version);
+        if (cli.IsSet("output")) {
+            WriteFile(cli.Value("output"), all);
+        } else {
+            QFile out;
+            if (!out.open(stdout, QIODevice::WriteOnly) || out.write(all) != all.size())
+                throw Failure(QStringLiteral("cannot write to standard output"));
+        }
+    }
+    PrintErr(QStringLiteral("exported %1 contacts\n").arg(contacts.GetCount()));
+    return kOk;
+}
+
+// The files a path stands for: the path itself, or a folder's files in name order.
+QStringList FilesOf(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isDir())
+        return {path};
+    QStringList files;
+    for (const QFileInfo& entry :
+         QDir(path).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name))
+        files << entry.filePath();
+    return files;
+}
+
+}  // namespace
+
+int Export(const QStringList& args) {
+    CommandLine cli("export",
+                    "Writes the contacts of a profile as vCard: to standard output, to a file "
+                    "(--output), or one file per record named by its UID (--vdir).",
+                    "contacts");
+    cli.AddProfileOption();
+    cli.AddOption(QCommandLineOption("all", "Include the records in the trash."));
+    cli.AddOption(QCommandLineOption("format", "vcard3 (default) or vcard4.", "FORMAT",
+                                     QStringLiteral("vcard3")));
+    cli.AddOption(QCommandLineOption("output", "Write everything to FILE.", "FILE"));
+    cli.AddOption(QCommandLineOption("vdir", "Write one file per record into DIR.", "DIR"));
+    if (!cli.Parse(args, 1, 1))
+        return kOk;
+    if (cli.IsSet("output") && cli.IsSet("vdir"))
+        throw UsageError(QStringLiteral("--output and --vdir exclude each other"));
+    const QString what = cli.Positional().first();
+    if (what == QLatin1String("contacts"))
+        return ExportContacts(cli);
+    if (what == QLatin1String("calendar"))
+        throw Failure(
+            QStringLiteral("export calendar: iCalendar output is not available in "
+                           "this build"));
+    throw UsageError(QStringLiteral("export takes 'contacts', not '%1'").arg(what));
+}
+
+int Import(const QStringList& args) {
+    CommandLine cli("import",
+                    "Imports vCard files or vdir folders into a profile; the kind of each file "
+                    "is told by its content. A record already in the profile (same UID, or "
+                    "without a UID the same name and numbers) is updated in place or left "
+                    "alone when equal.",
+                    "PATH...");
+    cli.AddProfileOption();
+    cli.AddOption(QCommandLineOption("dry-run", "Report what would change; change nothing."));
+    if (!cli.Parse(args, 1, 1000000))
+        return kOk;
+    const int profile = cli.Profile();
+    const bool dryRun = cli.IsSet("dry-run");
+
+    // Everything is read and checked before the store is touched: a path that
+    // cannot be read, or is no vCard at all, leaves the store unchanged.
+    std::vector<std::unique_ptr<CContact>> contacts;
+    QStringList skipped;
+    for (const QString& path : cli.Positional()) {
+        if (!QFileInfo::exists(path))
+            throw Failure(QStringLiteral("%1: no such file or folder").arg(path));
+        for (const QString& file : FilesOf(path)) {
+            QFile in(file);
+            if (!in.open(QIODevice::ReadOnly))
+                throw Failure(QStringLiteral("%1: cannot read it: %2").arg(file, in.errorString()));
+            const QByteArray data = in.readAll();
+            const FileKind kind = KindOf(data);
+            if (kind == FileKind::kICalendar)
+                throw Failure(QStringLiteral("%1: iCalendar import is not available in this "
+                                             "build; nothing was imported")
+                                  .arg(file));
+            if (kind != FileKind::kVCard)
+                throw Failure(QStringLiteral("%1: not a vCard or iCalendar file; nothing was "
+                                             "imported")
+                                  .arg(file));
+            vcard::ReadFile read = vcard::ReadContacts(data);
+            if (!read.error.isEmpty())
+                throw Failure(QStringLiteral("%1:%2: %3; nothing was imported")
+                                  .arg(file)
+                                  .arg(read.errorLine)
+                                  .arg(read.error));
+            for (vcard::ReadCard& card : read.cards) {
+                const QString where = QStringLiteral("%1:%2").arg(file).arg(card.line);
+                if (card.contact == nullptr) {
+                    skipped << QStringLiteral("skipped contact at %1: %2").arg(where, card.error);
+                    continue;
+                }
+                contacts.push_back(std::move(card.contact));
+            }
+        }
+    }
+    RequireStore();
+    std::vector<interchange::ContactPlan> plan =
+        interchange::PlanContactImport(profile, std::move(contacts));
+    int counts[3] = {0, 0, 0};
+    int toWrite = 0;
+    for (const interchange::ContactPlan& entry : plan) {
+        ++counts[static_cast<int>(entry.outcome)];
+        toWrite += entry.outcome != interchange::Outcome::kUnchanged;
+    }
+    if (!dryRun && toWrite > 0) {
+        ProgressWindow window(QStringLiteral("importing contacts"), toWrite,
+                              &CContacts::CancelSave);
+        const long result =
+            interchange::ApplyContactImport(profile, plan, &window, ProgressWindow::kMessage);
+        window.Finish();
+        if (result < 0)
+            throw Failure(QStringLiteral("importing contacts: %1 after %2 of %3 were stored")
+                              .arg(result == -2 ? "cancelled" : "saving failed")
+                              .arg(window.Stored())
+                              .arg(toWrite));
+    }
+    for (const QString& line : skipped) PrintErr(line + QLatin1Char('\n'));
+    PrintErr(QStringLiteral("%1contacts: %2 new, %3 updated, %4 unchanged, %5 skipped\n")
+                 .arg(dryRun ? "dry run, nothing changed; " : "")
+                 .arg(counts[0])
+                 .arg(counts[1])
+                 .arg(counts[2])
+                 .arg(skipped.size()));
+    return skipped.isEmpty() ? kOk : kFailure;
+}
+
+}  // namespace zpdata
