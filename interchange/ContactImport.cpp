@@ -37,20 +37,21 @@ std::vector<ContactPlan> PlanContactImport(int profileId,
     CContacts stored;
     stored.OpenFromDB(profileId, 1);
     stored.OpenGroupPairs(profileId);
-    // The records an incoming contact may be: the stored ones, then those of
-    // this import so far (their latest form).
-    std::vector<const CContact*> known;
-    for (int i = 0; i < stored.GetCount(); ++i) known.push_back(stored.GetAt(i));
+    // The records an incoming contact may be: the stored ones (plan index -1),
+    // then those of this import so far.
+    std::vector<std::pair<const CContact*, int>> known;
+    for (int i = 0; i < stored.GetCount(); ++i) known.emplace_back(stored.GetAt(i), -1);
     std::vector<ContactPlan> plan;
+    plan.reserve(incoming.size());
     for (std::unique_ptr<CContact>& contact : incoming) {
-        const CContact* match = nullptr;
+        const std::pair<const CContact*, int>* match = nullptr;
         for (auto it = known.rbegin(); it != known.rend() && match == nullptr; ++it) {
-            const CContact* candidate = *it;
+            const CContact* candidate = it->first;
             const bool same = contact->obj_uid.IsEmpty()
                                   ? ContentKey(*candidate) == ContentKey(*contact)
                                   : candidate->obj_uid == contact->obj_uid;
             if (same)
-                match = candidate;
+                match = &*it;
         }
         ContactPlan entry;
         if (match == nullptr) {
@@ -59,14 +60,15 @@ std::vector<ContactPlan> PlanContactImport(int profileId,
             if (contact->obj_uid.IsEmpty())
                 contact->obj_uid = NewObjUid();
         } else {
-            CarryOver(*match, *contact);
-            entry.outcome = vcard::ComparableForm(*match) == vcard::ComparableForm(*contact)
-                                ? Outcome::kUnchanged
-                                : Outcome::kUpdated;
+            CarryOver(*match->first, *contact);
+            const bool equal =
+                vcard::ComparableForm(*match->first) == vcard::ComparableForm(*contact);
+            entry.outcome = equal ? Outcome::kUnchanged : Outcome::kUpdated;
+            if (!equal && match->second >= 0)
+                plan[static_cast<std::size_t>(match->second)].superseded = true;
         }
-        // An earlier plan entry for the same record that is overtaken saves nothing.
         entry.contact = std::move(contact);
-        known.push_back(entry.contact.get());
+        known.emplace_back(entry.contact.get(), static_cast<int>(plan.size()));
         plan.push_back(std::move(entry));
     }
     return plan;
@@ -76,7 +78,7 @@ long ApplyContactImport(int profileId, std::vector<ContactPlan>& plan, CWnd* win
     CContacts toSave(window, message);
     std::vector<ContactPlan*> saved;
     for (ContactPlan& entry : plan) {
-        if (entry.outcome == Outcome::kUnchanged)
+        if (entry.outcome == Outcome::kUnchanged || entry.superseded)
             continue;
         CContact* copy = toSave.AddNew();
         *copy = *entry.contact;

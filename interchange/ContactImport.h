@@ -5,7 +5,8 @@
 //     alone when it is equal;
 //   - a contact without a UID is that record when family name, given name and
 //     numbers are the same;
-//   - any other contact is new (and later contacts of the same import match it).
+//   - any other contact is new; a later contact of the same import that is the
+//     same record and differs takes its place (the last one is saved).
 // "Equal" is vcard::ComparableForm: every field the card carries. What a card
 // does not carry (creation time, Outlook identifier, a UID the file lacked) is
 // taken from the record it updates. Each contact is saved whole or not at all
@@ -25,6 +26,9 @@ enum class Outcome { kNew, kUpdated, kUnchanged };
 struct ContactPlan {
     std::unique_ptr<CContact> contact;  // with the id of the record it updates
     Outcome outcome = Outcome::kNew;
+    // A later contact of the same import is the same record and differs: that
+    // one is saved in this one's place.
+    bool superseded = false;
 };
 
 // Decides the outcome of each incoming contact against the profile's records.

@@ -163,6 +163,18 @@ TEST_F(ContactInterchangeTool, AChangedRecordIsUpdatedInPlaceAndDryRunChangesNot
     EXPECT_TRUE(again.err.contains("0 new, 0 updated, 1 unchanged")) << again.err.toStdString();
 }
 
+TEST_F(ContactInterchangeTool, TheSameRecordTwiceInOneImportIsStoredOnceAsItLastCame) {
+    const QByteArray data =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:twice\r\nN:Twice;Old\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:twice\r\nN:Twice;New\r\nEND:VCARD\r\n";
+    const ProgramRun run = Zpdata({"import", Write("twice.vcf", data)});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("1 new, 1 updated, 0 unchanged")) << run.err.toStdString();
+    CContacts stored;
+    ASSERT_EQ(stored.OpenFromDB(1, 1), 1);
+    EXPECT_EQ(stored.GetAt(0)->name.given, CString(u"New"));
+}
+
 TEST_F(ContactInterchangeTool, ACardWithoutUidIsMatchedByNameAndNumbers) {
     const QByteArray card =
         "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=\r\n"

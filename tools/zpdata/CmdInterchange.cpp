@@ -189,7 +189,7 @@ int Import(const QStringList& args) {
     int toWrite = 0;
     for (const interchange::ContactPlan& entry : plan) {
         ++counts[static_cast<int>(entry.outcome)];
-        toWrite += entry.outcome != interchange::Outcome::kUnchanged;
+        toWrite += entry.outcome != interchange::Outcome::kUnchanged && !entry.superseded;
     }
     if (!dryRun && toWrite > 0) {
         ProgressWindow window(QStringLiteral("importing contacts"), toWrite,
