@@ -29,9 +29,29 @@ bool AddContactExtensions(DBControl& db) {
                                        "ContactExtensions(contact_id)"));
 }
 
+// Also version 3: a calendar item's kept recurrence rule and its zone, as
+// nullable columns (existing columns keep their meaning).
+bool AddCalendarRuleAndZone(DBControl& db) {
+    QList<QVariant> row;
+    if (!db.execQuery(QStringLiteral("select count(*) from sqlite_master where type='table' "
+                                     "and name='Calendars'"),
+                      row) ||
+        row.isEmpty())
+        return false;
+    return row[0].toInt() == 0 ||
+           (AddColumnIfMissing(db, QStringLiteral("Calendars"), QStringLiteral("recurrence_rule"),
+                               QStringLiteral("TEXT")) &&
+            AddColumnIfMissing(db, QStringLiteral("Calendars"), QStringLiteral("time_zone_id"),
+                               QStringLiteral("TEXT")));
+}
+
+bool ToVersion3(DBControl& db) {
+    return AddContactExtensions(db) && AddCalendarRuleAndZone(db);
+}
+
 // This library's steps, ascending by `to`.
 constexpr Step kSteps[] = {
-    {3, AddContactExtensions},
+    {3, ToVersion3},
 };
 constexpr int kStepCount = static_cast<int>(sizeof kSteps / sizeof kSteps[0]);
 constexpr int kCurrentVersion = 3;

@@ -9,7 +9,8 @@
 //
 //   version  step from the previous version
 //   1        (release 0.1.0: the tables of the schema script)
-//   3        table ContactExtensions: a contact's extension items
+//   3        table ContactExtensions: a contact's extension items;
+//            Calendars.recurrence_rule and Calendars.time_zone_id
 //
 // A step only adds what the store lacks (a table, a column, an index), so it
 // may meet a store whose newer schema script already created part of it. All
