@@ -2,97 +2,13 @@
 // store, and the exported files read by the programs a user has beside ours:
 // khard (a vdir) and python3-vobject. A missing program fails the test: CI
 // installs them through scripts/setup.sh.
-#include <gtest/gtest.h>
-
-#include <QDir>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
-
-#include <ZPDataMgr.h>
-
-#include "support/TestStore.h"
+#include "interchange/InterchangeToolTest.h"
 
 namespace {
 
-struct ProgramRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-ProgramRun RunProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env,
-               const QByteArray& input = {}) {
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(program, args);
-    ProgramRun run;
-    if (!process.waitForStarted(30000)) {
-        run.err = QStringLiteral("cannot start %1 (is it installed? scripts/setup.sh installs it)")
-                      .arg(program);
-        return run;
-    }
-    if (!input.isEmpty())
-        process.write(input);
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(300000)) << program.toStdString();
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-class ContactInterchangeTool : public StoreTest {
-protected:
-    void SetUp() override {
-        StoreTest::SetUp();
-        ASSERT_TRUE(m_files.isValid());
-    }
-    QProcessEnvironment Environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_DATA_HOME", AppDataDir());
-        env.insert("HOME", m_files.path());
-        env.insert("XDG_CONFIG_HOME", m_files.filePath("config"));
-        return env;
-    }
-    ProgramRun Zpdata(const QStringList& args) const {
-        return RunProgram(QStringLiteral(ZPDATA_EXECUTABLE), args, Environment());
-    }
-    QString File(const QString& name) const { return m_files.filePath(name); }
-    QString Write(const QString& name, const QByteArray& data) const {
-        QFile file(File(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(data);
-        return file.fileName();
-    }
-    // The listing of a profile with what differs between two copies of the
-    // same contacts taken out: ids and stamps.
-    QJsonArray Listing(int profile) const {
-        const ProgramRun run = Zpdata({"contacts", "--profile", QString::number(profile), "--json"});
-        EXPECT_EQ(run.status, 0) << run.err.toStdString();
-        QJsonArray listing = QJsonDocument::fromJson(run.out.toUtf8()).array();
-        for (QJsonValueRef entry : listing) {
-            QJsonObject o = entry.toObject();
-            for (const char* stamp : {"id", "created_time", "modified_time", "xmodified_time"})
-                o.remove(stamp);
-            entry = o;
-        }
-        return listing;
-    }
-    QByteArray FullListing(int profile) const {
-        return Zpdata({"contacts", "--profile", QString::number(profile), "--json", "--all"})
-            .out.toUtf8();
-    }
-    void Demo() const {
-        const ProgramRun demo = Zpdata({"demo", "--profile", "1"});
-        ASSERT_EQ(demo.status, 0) << demo.err.toStdString();
-    }
-
-    QTemporaryDir m_files;
-};
+using interchange_test::ProgramRun;
+using interchange_test::RunProgram;
+using ContactInterchangeTool = interchange_test::InterchangeToolTest;
 
 TEST_F(ContactInterchangeTool, ExportAndImportGiveTheSameListingsAndReimportChangesNothing) {
     Demo();
@@ -101,7 +17,8 @@ TEST_F(ContactInterchangeTool, ExportAndImportGiveTheSameListingsAndReimportChan
     int profile = 2;
     for (const char* format : {"vcard3", "vcard4"}) {
         const QString file = File(QStringLiteral("all-%1.vcf").arg(format));
-        const ProgramRun exported = Zpdata({"export", "contacts", "--format", format, "--output", file});
+        const ProgramRun exported =
+            Zpdata({"export", "contacts", "--format", format, "--output", file});
         ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
         const ProgramRun imported = Zpdata({"import", file, "--profile", QString::number(profile)});
         ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
@@ -235,8 +152,7 @@ TEST_F(ContactInterchangeTool, AYearlessBirthdayGoesInAndOut) {
     const ProgramRun v4 = Zpdata({"export", "contacts", "--format", "vcard4"});
     EXPECT_TRUE(v4.out.contains("BDAY:--0415\r\n")) << v4.out.toStdString();
     const ProgramRun v3 = Zpdata({"export", "contacts"});
-    EXPECT_TRUE(v3.out.contains("BDAY:--04-15\r\n"))
-        << v3.out.toStdString();
+    EXPECT_TRUE(v3.out.contains("BDAY:--04-15\r\n")) << v3.out.toStdString();
     const ProgramRun listing = Zpdata({"contacts", "--json"});
     EXPECT_TRUE(listing.out.contains("1604-04-15")) << listing.out.toStdString();
 }
@@ -258,7 +174,8 @@ TEST_F(ContactInterchangeTool, KhardListsEveryExportedContactWithNumbersAndEmail
                                      .arg(vdir)
                                      .toUtf8());
     const auto khard = [&](const QString& action) {
-        const ProgramRun run = RunProgram("khard", {"-c", config, action, "--parsable"}, Environment());
+        const ProgramRun run =
+            RunProgram("khard", {"-c", config, action, "--parsable"}, Environment());
         EXPECT_EQ(run.status, 0) << action.toStdString() << ": " << run.err.toStdString();
         return run.out;
     };

@@ -1,5 +1,6 @@
-// export and import: contacts out as vCard (a file, standard output, or a vdir
-// with one file per record) and vCard files or vdir folders in.
+// export and import: contacts out as vCard and calendar items as iCalendar (a
+// file, standard output, or a vdir with one file per record), and vCard files
+// or vdir folders in.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -92,6 +93,40 @@ int ExportContacts(CommandLine& cli) {
     return kOk;
 }
 
+int ExportCalendar(CommandLine& cli) {
+    const int profile = cli.Profile();
+    std::vector<unsigned long> kinds;
+    if (cli.IsSet("kind"))
+        kinds.push_back(CalendarKind(cli.Value("kind")));
+    else
+        kinds = {calendar_kind::kSchedule, calendar_kind::kTodo, calendar_kind::kMemo};
+    RequireStore();
+    CCalendars items;
+    for (const unsigned long kind : kinds)
+        items.OpenFromDB(profile, kind, cli.IsSet("all") ? 1 : 0);
+    std::vector<const CCalendar*> all;
+    for (int i = 0; i < items.GetCount(); ++i) all.push_back(items.GetAt(i));
+    if (cli.IsSet("vdir")) {
+        const QString dir = cli.Value("vdir");
+        if (!QDir().mkpath(dir))
+            throw Failure(QStringLiteral("cannot create the folder %1").arg(dir));
+        for (const CCalendar* item : all)
+            WriteFile(QDir(dir).filePath(VdirName(item->obj_uid, QStringLiteral(".ics"))),
+                      ical::WriteCalendar({item}));
+    } else {
+        const QByteArray text = ical::WriteCalendar(all);
+        if (cli.IsSet("output")) {
+            WriteFile(cli.Value("output"), text);
+        } else {
+            QFile out;
+            if (!out.open(stdout, QIODevice::WriteOnly) || out.write(text) != text.size())
+                throw Failure(QStringLiteral("cannot write to standard output"));
+        }
+    }
+    PrintErr(QStringLiteral("exported %1 calendar items\n").arg(items.GetCount()));
+    return kOk;
+}
+
 // The files a path stands for: the path itself, or a folder's files in name order.
 QStringList FilesOf(const QString& path) {
     const QFileInfo info(path);
@@ -108,27 +143,30 @@ QStringList FilesOf(const QString& path) {
 
 int Export(const QStringList& args) {
     CommandLine cli("export",
-                    "Writes the contacts of a profile as vCard: to standard output, to a file "
-                    "(--output), or one file per record named by its UID (--vdir).",
-                    "contacts");
+                    "Writes the contacts of a profile as vCard, or its calendar items as "
+                    "iCalendar: to standard output, to a file (--output), or one file per record "
+                    "named by its UID (--vdir).",
+                    "contacts|calendar");
     cli.AddProfileOption();
     cli.AddOption(QCommandLineOption("all", "Include the records in the trash."));
     cli.AddOption(QCommandLineOption("format", "vcard3 (default) or vcard4.", "FORMAT",
                                      QStringLiteral("vcard3")));
     cli.AddOption(QCommandLineOption("output", "Write everything to FILE.", "FILE"));
     cli.AddOption(QCommandLineOption("vdir", "Write one file per record into DIR.", "DIR"));
+    cli.AddOption(QCommandLineOption(
+        "kind", "calendar: only schedule, todo or memo items (default: all three).", "KIND"));
     if (!cli.Parse(args, 1, 1))
         return kOk;
     if (cli.IsSet("output") && cli.IsSet("vdir"))
         throw UsageError(QStringLiteral("--output and --vdir exclude each other"));
     const QString what = cli.Positional().first();
+    if (what == QLatin1String("calendar"))
+        return ExportCalendar(cli);
+    if (cli.IsSet("kind"))
+        throw UsageError(QStringLiteral("--kind is for calendar"));
     if (what == QLatin1String("contacts"))
         return ExportContacts(cli);
-    if (what == QLatin1String("calendar"))
-        throw Failure(
-            QStringLiteral("export calendar: iCalendar output is not available in "
-                           "this build"));
-    throw UsageError(QStringLiteral("export takes 'contacts', not '%1'").arg(what));
+    throw UsageError(QStringLiteral("export takes 'contacts' or 'calendar', not '%1'").arg(what));
 }
 
 int Import(const QStringList& args) {

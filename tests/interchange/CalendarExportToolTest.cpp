@@ -1,0 +1,156 @@
+// zpdata export calendar run as a process, its output read by khal (a vdir)
+// and python3-icalendar, as a user's other programs would read it.
+#include <QDate>
+#include <QDateTime>
+#include <QTimeZone>
+
+#include "interchange/InterchangeToolTest.h"
+
+namespace {
+
+using interchange_test::ProgramRun;
+using interchange_test::RunProgram;
+using CalendarExportTool = interchange_test::InterchangeToolTest;
+
+COleDateTime Ole(const QDateTime& utc) {
+    const QDateTime u = utc.toUTC();
+    return COleDateTime(u.date().year(), u.date().month(), u.date().day(), u.time().hour(),
+                        u.time().minute(), u.time().second());
+}
+
+// A weekly Monday meeting at 09:00 local from 1 March 2027, in `zone` (kept
+// with the item, or left to the process's zone), without the Monday after the
+// spring change.
+struct MeetingCase {
+    const char* zone;
+    bool zoneKeptWithItem;
+    QDate skipped;
+};
+const MeetingCase kMeetings[] = {
+    {"Europe/Berlin", true, QDate(2027, 3, 29)},
+    {"Europe/Berlin", false, QDate(2027, 3, 29)},
+    {"America/New_York", true, QDate(2027, 3, 15)},
+    {"America/New_York", false, QDate(2027, 3, 15)},
+};
+
+TEST_F(CalendarExportTool, KhalShowsAWeeklyMeetingAt0900LocalAcrossDaylightSavingChanges) {
+    int profile = 1;
+    for (const MeetingCase& meeting : kMeetings) {
+        SCOPED_TRACE(std::string(meeting.zone) + (meeting.zoneKeptWithItem ? " kept" : " process"));
+        const QTimeZone zone(meeting.zone);
+        const QDateTime first(QDate(2027, 3, 1), QTime(9, 0), zone);
+        CCalendars items;
+        CCalendar* item = items.AddNew();
+        item->calendar_type = calendar_kind::kSchedule;
+        item->summary = u"Planning";
+        item->start_time = Ole(first);
+        item->end_time = Ole(first.addSecs(3600));
+        if (meeting.zoneKeptWithItem)
+            item->time_zone_id = CString(QString::fromLatin1(meeting.zone));
+        RecurrenceList monday;
+        monday.Add(1);
+        item->recurrence.SetWeekly(1, 0, nullptr, &monday);
+        item->exception_dates.Add(Ole(QDateTime(meeting.skipped, QTime(9, 0), zone)));
+        ASSERT_EQ(items.SaveToDB(profile, false), 1);
+
+        QProcessEnvironment env = Environment();
+        env.insert("TZ", meeting.zone);
+        const QString vdir = File(QStringLiteral("calendar-%1").arg(profile));
+        const ProgramRun exported = RunProgram(
+            ZPDATA_EXECUTABLE,
+            {"export", "calendar", "--profile", QString::number(profile), "--vdir", vdir}, env);
+        ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
+        ASSERT_TRUE(QDir().mkpath(File("config/khal")));
+        const QString config = Write(
+            QStringLiteral("config/khal/khal-%1.conf").arg(profile),
+            QStringLiteral("[calendars]\n[[demo]]\npath = %1\n\n[locale]\ntimeformat = %H:%M\n"
+                           "dateformat = %Y-%m-%d\nlongdateformat = %Y-%m-%d\n"
+                           "datetimeformat = %Y-%m-%d %H:%M\n"
+                           "longdatetimeformat = %Y-%m-%d %H:%M\nlocal_timezone = %2\n"
+                           "default_timezone = %2\n")
+                .arg(vdir, meeting.zone)
+                .toUtf8());
+        env.insert("XDG_DATA_HOME", File(QStringLiteral("khal-data-%1").arg(profile)));
+        for (const QDate& from : {QDate(2027, 3, 1), QDate(2027, 10, 18)}) {
+            const ProgramRun khal =
+                RunProgram("khal",
+                           {"-c", config, "list", "--format", "{start} {end} {title}",
+                            "--day-format", "", from.toString(Qt::ISODate), "35d"},
+                           env);
+            ASSERT_EQ(khal.status, 0) << khal.err.toStdString();
+            QStringList expected;
+            for (QDate day = from; day < from.addDays(35); day = day.addDays(1)) {
+                if (day.dayOfWeek() == Qt::Monday && day != meeting.skipped)
+                    expected << day.toString(Qt::ISODate) + " 09:00 " + day.toString(Qt::ISODate) +
+                                    " 10:00 Planning";
+            }
+            EXPECT_EQ(khal.out.trimmed().split('\n'), expected) << khal.err.toStdString();
+        }
+        ++profile;
+    }
+}
+
+// python3-icalendar parses the demo's calendar and finds every item with its
+// kind, summary, start (as UTC), rule, priority and colour.
+TEST_F(CalendarExportTool, Python3IcalendarReadsTheDemoCalendar) {
+    Demo();
+    const QString file = File("demo.ics");
+    const ProgramRun exported = Zpdata({"export", "calendar", "--output", file});
+    ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
+    const QByteArray script = R"PY(
+import json, sys, datetime
+from icalendar import Calendar
+cal = Calendar.from_ical(open(sys.argv[1], "rb").read())
+out = []
+for c in cal.walk():
+    if c.name not in ("VEVENT", "VTODO", "VJOURNAL"):
+        continue
+    start = c.get("dtstart")
+    value = ""
+    if start is not None:
+        d = start.dt
+        if isinstance(d, datetime.datetime):
+            value = d.astimezone(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M:%S")
+        else:
+            value = d.strftime("%Y-%m-%d")
+    out.append({"kind": c.name, "uid": str(c.get("uid")), "summary": str(c.get("summary", "")),
+                "start": value, "rrule": c.get("rrule").to_ical().decode() if c.get("rrule") else "",
+                "priority": int(c.get("priority", 0)), "color": str(c.get("color", "")),
+                "categories": [str(x) for x in (c.get("categories").cats if c.get("categories") else [])]})
+print(json.dumps(out))
+)PY";
+    const ProgramRun run =
+        RunProgram("/usr/bin/python3", {Write("read.py", script), file}, Environment());
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QJsonArray read = QJsonDocument::fromJson(run.out.toUtf8()).array();
+    const std::pair<unsigned long, const char*> kinds[] = {{calendar_kind::kSchedule, "VEVENT"},
+                                                           {calendar_kind::kTodo, "VTODO"},
+                                                           {calendar_kind::kMemo, "VJOURNAL"}};
+    int index = 0;
+    for (const auto& [kind, name] : kinds) {
+        CCalendars items;
+        ASSERT_GT(items.OpenFromDB(1, kind, 0), 0);
+        for (int i = 0; i < items.GetCount(); ++i, ++index) {
+            const CCalendar& item = *items.GetAt(i);
+            ASSERT_LT(index, read.size());
+            const QJsonObject o = read[index].toObject();
+            EXPECT_EQ(o["kind"].toString(), QString::fromLatin1(name));
+            EXPECT_EQ(o["uid"].toString(), item.obj_uid.ToQString());
+            EXPECT_EQ(o["summary"].toString(), item.summary.ToQString());
+            if (item.allday == 0 && item.start_time.GetStatus() == COleDateTime::valid)
+                EXPECT_EQ(o["start"].toString(), item.start_time.Format().ToQString().left(19))
+                    << item.summary.ToQString().toStdString();
+            EXPECT_EQ(o["rrule"].toString().isEmpty(),
+                      item.recurrence.GetRecurrenceData() == nullptr);
+            if (kind == calendar_kind::kTodo)
+                EXPECT_EQ(o["priority"].toInt(),
+                          static_cast<int>(ConvertPriority_Calendar2DB(item.priority)));
+            if (kind == calendar_kind::kMemo)
+                EXPECT_EQ(o["color"].toString(), item.color.ToQString().toLower());
+            EXPECT_EQ(o["categories"].toArray().size(), item.GetCategoryCount());
+        }
+    }
+    EXPECT_EQ(index, read.size());
+}
+
+}  // namespace
