@@ -55,6 +55,11 @@ public:
 
     // Saving.
     long SaveToDB(int profileId, bool writeOutlookLog);
+    // Saves every item for profileId, each whole or not at all: an item whose
+    // id is a record of the profile replaces that record in place (its rows
+    // are written anew under the same id; the Outlook logs stay), any other
+    // item is inserted and gets its new id. Returns as SaveToDB.
+    long SaveReplacingToDB(int profileId);
     static void CancelSave();
     CString MakeInsertQuery(CCalendar* item);
     CString MakeInsertQuery_Schedule(CCalendar* item);

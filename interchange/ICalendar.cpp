@@ -42,11 +42,6 @@ QByteArray TimeProperty(const char* name, const COleDateTime& time, const QByteA
            local.toString("yyyyMMdd'T'HHmmss").toLatin1();
 }
 
-QDate LocalDate(const COleDateTime& time, const QByteArray& zone) {
-    const QDateTime utc = Utc(time);
-    return (zone.isEmpty() ? utc : utc.toTimeZone(QTimeZone(zone))).date();
-}
-
 QByteArray DateProperty(const char* name, const QDate& date) {
     return QByteArray(name) + ";VALUE=DATE:" + date.toString("yyyyMMdd").toLatin1();
 }
@@ -130,19 +125,19 @@ icalcomponent* ItemComponent(const CCalendar& item, const QByteArray& zone) {
     AddText(c, icalproperty_new_location, item.location);
     const bool allday = item.allday != 0;
     if (item.start_time.GetStatus() == COleDateTime::valid) {
-        const QDate startDate = LocalDate(item.start_time, zone);
+        const QDate startDate = Utc(item.start_time).date();
         AddLine(c, allday ? DateProperty("DTSTART", startDate)
                           : TimeProperty("DTSTART", item.start_time, zone));
         if (kind == ICAL_VEVENT_COMPONENT && item.end_time.GetStatus() == COleDateTime::valid) {
             if (allday) {
                 // The end is exclusive: the day after the last day the entry covers.
-                QDate last = LocalDate(item.end_time, zone);
-                const QDateTime endLocal = zone.isEmpty()
-                                               ? Utc(item.end_time)
-                                               : Utc(item.end_time).toTimeZone(QTimeZone(zone));
-                if (endLocal.time() == QTime(0, 0) && last > startDate)
+                const QDateTime end = Utc(item.end_time);
+                QDate last = end.date();
+                if (end.time() == QTime(0, 0) && last > startDate)
                     last = last.addDays(-1);
                 AddLine(c, DateProperty("DTEND", std::max(last, startDate).addDays(1)));
+                if (end.time() != QTime(0, 0))
+                    AddLine(c, "X-ZP-END:" + end.toString("yyyyMMdd'T'HHmmss'Z'").toLatin1());
             } else {
                 AddLine(c, TimeProperty("DTEND", item.end_time, zone));
             }
@@ -150,7 +145,7 @@ icalcomponent* ItemComponent(const CCalendar& item, const QByteArray& zone) {
     }
     if (kind == ICAL_VTODO_COMPONENT) {
         if (item.todo_end_time.GetStatus() == COleDateTime::valid)
-            AddLine(c, allday ? DateProperty("DUE", LocalDate(item.todo_end_time, zone))
+            AddLine(c, allday ? DateProperty("DUE", Utc(item.todo_end_time).date())
                               : TimeProperty("DUE", item.todo_end_time, zone));
         icalcomponent_add_property(c, icalproperty_new_priority(static_cast<int>(
                                           ConvertPriority_Calendar2DB(item.priority))));
@@ -158,13 +153,23 @@ icalcomponent* ItemComponent(const CCalendar& item, const QByteArray& zone) {
     if (kind == ICAL_VJOURNAL_COMPONENT && !item.color.IsEmpty())
         icalcomponent_add_property(
             c, icalproperty_new_color(item.color.ToQString().toLower().toUtf8().constData()));
+    // Fields without a standard home whose codes are the host's: own
+    // properties, written when they are not the defaults.
+    if (item.set_holiday)
+        AddLine(c, "X-ZP-HOLIDAY:1");
+    if (item.item_class != 1)
+        AddLine(c, "X-ZP-CLASS:" + QByteArray::number(item.item_class));
+    if (item.status != 0)
+        AddLine(c, "X-ZP-STATUS:" + QByteArray::number(item.status));
+    if (kind != ICAL_VTODO_COMPONENT && item.priority != 0)
+        AddLine(c, "X-ZP-PRIORITY:" + QByteArray::number(item.priority));
     for (INT_PTR i = 0; i < item.categories.GetSize(); ++i)
         AddText(c, icalproperty_new_categories, item.categories[i].name);
     const QByteArray rule = RecurrenceRule(item);
     if (!rule.isEmpty()) {
         AddLine(c, "RRULE:" + rule);
         for (INT_PTR i = 0; i < item.exception_dates.GetSize(); ++i)
-            AddLine(c, allday ? DateProperty("EXDATE", LocalDate(item.exception_dates[i], zone))
+            AddLine(c, allday ? DateProperty("EXDATE", Utc(item.exception_dates[i]).date())
                               : TimeProperty("EXDATE", item.exception_dates[i], zone));
     }
     AddAlarm(c, item);
@@ -198,14 +203,17 @@ QByteArray RecurrenceRule(const CCalendar& item) {
             break;
         }
         case recurrence_kind::kMonthlyByDay:
-            parts << "FREQ=MONTHLY"
-                  << "BYMONTHDAY=" +
-                         Numbers(static_cast<const MonthlyByDayData*>(data)->month_days).join(',');
+            parts << "FREQ=MONTHLY";
+            if (!static_cast<const MonthlyByDayData*>(data)->month_days.IsEmpty())
+                parts << "BYMONTHDAY=" +
+                             Numbers(static_cast<const MonthlyByDayData*>(data)->month_days)
+                                 .join(',');
             break;
         case recurrence_kind::kYearlyByMonth: {
             const auto* y = static_cast<const YearlyByMonthData*>(data);
-            parts << "FREQ=YEARLY"
-                  << "BYMONTH=" + Numbers(y->months).join(',');
+            parts << "FREQ=YEARLY";
+            if (!y->months.IsEmpty())
+                parts << "BYMONTH=" + Numbers(y->months).join(',');
             if (!y->month_days.IsEmpty())
                 parts << "BYMONTHDAY=" + Numbers(y->month_days).join(',');
             break;
@@ -232,6 +240,15 @@ QByteArray RecurrenceRule(const CCalendar& item) {
         parts << (item.allday != 0 ? "UNTIL=" + Utc(data->end).toString("yyyyMMdd")
                                    : "UNTIL=" + Utc(data->end).toString("yyyyMMdd'T'HHmmss'Z'"));
     return parts.join(';').toUtf8();
+}
+
+QByteArray ComparableForm(const CCalendar& item) {
+    CCalendar copy;
+    copy = item;
+    copy.id = -1;
+    copy.created_time = COleDateTimeNull();
+    copy.modified_time = COleDateTimeNull();
+    return WriteCalendar({&copy});
 }
 
 QByteArray WriteCalendar(const std::vector<const CCalendar*>& items) {

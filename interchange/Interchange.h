@@ -3,6 +3,7 @@
 // profile holds.
 #pragma once
 
+#include "interchange/CalendarImport.h"
 #include "interchange/ContactImport.h"
 #include "interchange/ICalendar.h"
 #include "interchange/VCard.h"

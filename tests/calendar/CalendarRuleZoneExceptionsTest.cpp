@@ -93,4 +93,38 @@ TEST_F(CalendarRuleZoneExceptionsTest, DeletedWithTheItemOfTheProfileOnly) {
     EXPECT_EQ(Count("CalendarExceptionDates"), 0);
 }
 
+TEST_F(CalendarRuleZoneExceptionsTest, SaveReplacingKeepsTheIdAndReplacesEveryRow) {
+    const int id = SaveTwo();
+    CCalendars loaded;
+    ASSERT_EQ(loaded.OpenFromDB(1, calendar_kind::kSchedule, 0), 2);
+    CCalendars batch;
+    CCalendar* replaced = batch.AddNew();
+    *replaced = *loaded.GetById(id);
+    replaced->id = id;
+    replaced->summary = u"Meeting, moved";
+    replaced->exception_dates.RemoveAll();
+    replaced->exception_dates.Add(COleDateTime(2027, 5, 3, 7, 0, 0));
+    replaced->recurrence_rule.Empty();
+    replaced->categories.RemoveAll();
+    replaced->NewCategory(u"Work");
+    CCalendar* added = batch.AddNew();
+    added->calendar_type = calendar_kind::kTodo;
+    added->summary = u"New to-do";
+    ASSERT_EQ(batch.SaveReplacingToDB(1), 2);
+    EXPECT_EQ(replaced->id, id);
+    EXPECT_NE(added->id, id);
+
+    CCalendars after;
+    ASSERT_EQ(after.OpenFromDB(1, calendar_kind::kSchedule, 0), 2);
+    const CCalendar* item = after.GetById(id);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->summary, CString(u"Meeting, moved"));
+    ASSERT_EQ(item->exception_dates.GetSize(), 1);
+    EXPECT_TRUE(item->recurrence_rule.IsEmpty());
+    EXPECT_EQ(item->time_zone_id, CString(u"Europe/Berlin"));
+    ASSERT_EQ(item->GetCategoryCount(), 1);
+    EXPECT_EQ(Count("CalendarRecurrences", QStringLiteral("calendar_id=%1").arg(id)), 1);
+    EXPECT_EQ(Count("Calendars"), 3);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
-// zpdata export calendar run as a process, its output read by khal (a vdir)
-// and python3-icalendar, as a user's other programs would read it.
+// zpdata export calendar and zpdata import run as processes: our own round
+// trip, and the output read by khal (a vdir) and python3-icalendar, as a
+// user's other programs would read it.
 #include <QDate>
 #include <QDateTime>
 #include <QTimeZone>
@@ -88,6 +89,79 @@ TEST_F(CalendarExportTool, KhalShowsAWeeklyMeetingAt0900LocalAcrossDaylightSavin
         }
         ++profile;
     }
+}
+
+// The calendar listings of a profile without what differs between two copies
+// of the same items: ids and stamps.
+QJsonArray CalendarListing(const CalendarExportTool& test, int profile, const char* kind) {
+    const ProgramRun run =
+        test.Zpdata({"calendar", "--profile", QString::number(profile), "--kind", kind, "--json"});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    QJsonArray listing = QJsonDocument::fromJson(run.out.toUtf8()).array();
+    for (QJsonValueRef entry : listing) {
+        QJsonObject o = entry.toObject();
+        for (const char* stamp : {"id", "created_time", "modified_time", "xmodified_time"})
+            o.remove(stamp);
+        entry = o;
+    }
+    return listing;
+}
+
+TEST_F(CalendarExportTool, ExportAndImportGiveTheSameListingsAndReimportChangesNothing) {
+    Demo();
+    const QString file = File("demo.ics");
+    ASSERT_EQ(Zpdata({"export", "calendar", "--output", file}).status, 0);
+    const ProgramRun imported = Zpdata({"import", file, "--profile", "2"});
+    ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
+    EXPECT_TRUE(imported.err.contains("calendar items: 16 new, 0 updated, 0 unchanged, 0 skipped"))
+        << imported.err.toStdString();
+    for (const char* kind : {"schedule", "todo", "memo"}) {
+        const QJsonArray demo = CalendarListing(*this, 1, kind);
+        const QJsonArray copy = CalendarListing(*this, 2, kind);
+        ASSERT_EQ(copy.size(), demo.size()) << kind;
+        for (int i = 0; i < demo.size(); ++i)
+            EXPECT_EQ(copy[i].toObject(), demo[i].toObject()) << kind << " item " << i;
+    }
+    const ProgramRun again = Zpdata({"import", file, "--profile", "2"});
+    ASSERT_EQ(again.status, 0) << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains("calendar items: 0 new, 0 updated, 16 unchanged, 0 skipped"))
+        << again.err.toStdString();
+}
+
+TEST_F(CalendarExportTool, AChangedItemIsUpdatedInPlace) {
+    const QByteArray event =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//EN\r\nBEGIN:VEVENT\r\nUID:u1\r\n"
+        "DTSTAMP:20270101T000000Z\r\nSUMMARY:First\r\nDTSTART:20270105T080000Z\r\n"
+        "DTEND:20270105T090000Z\r\nRRULE:FREQ=MONTHLY;BYMONTHDAY=-1\r\nEND:VEVENT\r\n"
+        "END:VCALENDAR\r\n";
+    const ProgramRun first = Zpdata({"import", Write("a.ics", event)});
+    ASSERT_EQ(first.status, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.err.contains("rule kept verbatim")) << first.err.toStdString();
+    CCalendars before;
+    ASSERT_EQ(before.OpenFromDB(1, calendar_kind::kSchedule, 1), 1);
+    const int id = before.GetAt(0)->id;
+    QByteArray changed = event;
+    changed.replace("SUMMARY:First", "SUMMARY:Second");
+    const ProgramRun update = Zpdata({"import", Write("b.ics", changed)});
+    ASSERT_EQ(update.status, 0) << update.err.toStdString();
+    EXPECT_TRUE(update.err.contains("calendar items: 0 new, 1 updated"))
+        << update.err.toStdString();
+    CCalendars after;
+    ASSERT_EQ(after.OpenFromDB(1, calendar_kind::kSchedule, 1), 1);
+    EXPECT_EQ(after.GetAt(0)->id, id);
+    EXPECT_EQ(after.GetAt(0)->summary, CString(u"Second"));
+    EXPECT_EQ(after.GetAt(0)->recurrence_rule, CString(u"FREQ=MONTHLY;BYMONTHDAY=-1"));
+}
+
+TEST_F(CalendarExportTool, ACalendarCutShortLeavesTheStoreUnchanged) {
+    Demo();
+    const QByteArray before =
+        Zpdata({"calendar", "--kind", "schedule", "--json", "--all"}).out.toUtf8();
+    const QByteArray cut = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:x\r\nSUMMARY:Cut";
+    const ProgramRun run = Zpdata({"import", Write("cut.ics", cut)});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+    EXPECT_EQ(Zpdata({"calendar", "--kind", "schedule", "--json", "--all"}).out.toUtf8(), before);
 }
 
 // python3-icalendar parses the demo's calendar and finds every item with its

@@ -124,8 +124,8 @@ TEST(ICalendarWrite, KindsAllDayPriorityColourAndAlarms) {
     allday.calendar_type = calendar_kind::kSchedule;
     allday.time_zone_id = u"Europe/Berlin";
     allday.allday = 1;
-    allday.start_time = COleDateTime(2027, 3, 20, 23, 0, 0);  // 21 March local midnight
-    allday.end_time = COleDateTime(2027, 3, 21, 23, 0, 0);    // 22 March local midnight
+    allday.start_time = COleDateTime(2027, 3, 21, 0, 0, 0);  // all-day: 00:00 UTC of the day
+    allday.end_time = COleDateTime(2027, 3, 21, 1, 0, 0);    // an end that is no midnight
     allday.SetAlarmRunTime(15);
     CCalendar todo;
     todo.calendar_type = calendar_kind::kTodo;
@@ -143,6 +143,7 @@ TEST(ICalendarWrite, KindsAllDayPriorityColourAndAlarms) {
         "BEGIN:VEVENT",
         "DTSTART;VALUE=DATE:20270321",
         "DTEND;VALUE=DATE:20270322",
+        "X-ZP-END:20270321T010000Z",
         "TRIGGER:-PT15M",
         "BEGIN:VTODO",
         "DUE;TZID=Europe/Berlin:20270108T180000",

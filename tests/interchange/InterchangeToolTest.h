@@ -46,7 +46,7 @@ inline ProgramRun RunProgram(const QString& program, const QStringList& args,
 }
 
 class InterchangeToolTest : public StoreTest {
-protected:
+public:
     void SetUp() override {
         StoreTest::SetUp();
         ASSERT_TRUE(m_files.isValid());

@@ -169,12 +169,46 @@ int Export(const QStringList& args) {
     throw UsageError(QStringLiteral("export takes 'contacts' or 'calendar', not '%1'").arg(what));
 }
 
+namespace {
+
+// Counts a plan's outcomes, saves what it changes (unless a dry run) and
+// returns the summary line of its kind.
+template <class Plan, class Apply, class Collection>
+QString ImportPlan(std::vector<Plan>& plan, int skipped, const QString& what, bool dryRun,
+                   Apply apply, Collection*) {
+    int counts[3] = {0, 0, 0};
+    int toWrite = 0;
+    for (const Plan& entry : plan) {
+        ++counts[static_cast<int>(entry.outcome)];
+        toWrite += entry.outcome != interchange::Outcome::kUnchanged && !entry.superseded;
+    }
+    if (!dryRun && toWrite > 0) {
+        ProgressWindow window(QStringLiteral("importing %1").arg(what), toWrite,
+                              &Collection::CancelSave);
+        const long result = apply(&window);
+        window.Finish();
+        if (result < 0)
+            throw Failure(QStringLiteral("importing %1: %2 after %3 of %4 were stored")
+                              .arg(what, result == -2 ? "cancelled" : "saving failed")
+                              .arg(window.Stored())
+                              .arg(toWrite));
+    }
+    return QStringLiteral("%1: %2 new, %3 updated, %4 unchanged, %5 skipped\n")
+        .arg(what)
+        .arg(counts[0])
+        .arg(counts[1])
+        .arg(counts[2])
+        .arg(skipped);
+}
+
+}  // namespace
+
 int Import(const QStringList& args) {
     CommandLine cli("import",
-                    "Imports vCard files or vdir folders into a profile; the kind of each file "
-                    "is told by its content. A record already in the profile (same UID, or "
-                    "without a UID the same name and numbers) is updated in place or left "
-                    "alone when equal.",
+                    "Imports vCard, iCalendar and vCalendar files or vdir folders into a "
+                    "profile; the kind of each file is told by its content. A record already in "
+                    "the profile (same UID; without a UID the same name and numbers, or the "
+                    "same summary and start) is updated in place or left alone when equal.",
                     "PATH...");
     cli.AddProfileOption();
     cli.AddOption(QCommandLineOption("dry-run", "Report what would change; change nothing."));
@@ -184,9 +218,10 @@ int Import(const QStringList& args) {
     const bool dryRun = cli.IsSet("dry-run");
 
     // Everything is read and checked before the store is touched: a path that
-    // cannot be read, or is no vCard at all, leaves the store unchanged.
+    // cannot be read, or is no vCard or iCalendar at all, leaves the store unchanged.
     std::vector<std::unique_ptr<CContact>> contacts;
-    QStringList skipped;
+    std::vector<std::unique_ptr<CCalendar>> items;
+    QStringList skippedContacts, skippedItems, keptRules;
     for (const QString& path : cli.Positional()) {
         if (!QFileInfo::exists(path))
             throw Failure(QStringLiteral("%1: no such file or folder").arg(path));
@@ -196,10 +231,26 @@ int Import(const QStringList& args) {
                 throw Failure(QStringLiteral("%1: cannot read it: %2").arg(file, in.errorString()));
             const QByteArray data = in.readAll();
             const FileKind kind = KindOf(data);
-            if (kind == FileKind::kICalendar)
-                throw Failure(QStringLiteral("%1: iCalendar import is not available in this "
-                                             "build; nothing was imported")
-                                  .arg(file));
+            if (kind == FileKind::kICalendar) {
+                ical::ReadCalendarFile read = ical::ReadCalendar(data);
+                if (!read.error.isEmpty())
+                    throw Failure(
+                        QStringLiteral("%1: %2; nothing was imported").arg(file, read.error));
+                for (ical::ReadItem& entry : read.items) {
+                    const QString where = QStringLiteral("%1:%2").arg(file).arg(entry.line);
+                    if (entry.item == nullptr) {
+                        skippedItems << QStringLiteral("skipped calendar item at %1: %2")
+                                            .arg(where, entry.error);
+                        continue;
+                    }
+                    if (entry.ruleKept)
+                        keptRules << QStringLiteral("rule kept verbatim at %1: %2 (%3)")
+                                         .arg(where, entry.item->summary.ToQString(),
+                                              entry.item->recurrence_rule.ToQString());
+                    items.push_back(std::move(entry.item));
+                }
+                continue;
+            }
             if (kind != FileKind::kVCard)
                 throw Failure(QStringLiteral("%1: not a vCard or iCalendar file; nothing was "
                                              "imported")
@@ -213,7 +264,8 @@ int Import(const QStringList& args) {
             for (vcard::ReadCard& card : read.cards) {
                 const QString where = QStringLiteral("%1:%2").arg(file).arg(card.line);
                 if (card.contact == nullptr) {
-                    skipped << QStringLiteral("skipped contact at %1: %2").arg(where, card.error);
+                    skippedContacts
+                        << QStringLiteral("skipped contact at %1: %2").arg(where, card.error);
                     continue;
                 }
                 contacts.push_back(std::move(card.contact));
@@ -221,34 +273,28 @@ int Import(const QStringList& args) {
         }
     }
     RequireStore();
-    std::vector<interchange::ContactPlan> plan =
+    std::vector<interchange::ContactPlan> contactPlan =
         interchange::PlanContactImport(profile, std::move(contacts));
-    int counts[3] = {0, 0, 0};
-    int toWrite = 0;
-    for (const interchange::ContactPlan& entry : plan) {
-        ++counts[static_cast<int>(entry.outcome)];
-        toWrite += entry.outcome != interchange::Outcome::kUnchanged && !entry.superseded;
-    }
-    if (!dryRun && toWrite > 0) {
-        ProgressWindow window(QStringLiteral("importing contacts"), toWrite,
-                              &CContacts::CancelSave);
-        const long result =
-            interchange::ApplyContactImport(profile, plan, &window, ProgressWindow::kMessage);
-        window.Finish();
-        if (result < 0)
-            throw Failure(QStringLiteral("importing contacts: %1 after %2 of %3 were stored")
-                              .arg(result == -2 ? "cancelled" : "saving failed")
-                              .arg(window.Stored())
-                              .arg(toWrite));
-    }
-    for (const QString& line : skipped) PrintErr(line + QLatin1Char('\n'));
-    PrintErr(QStringLiteral("%1contacts: %2 new, %3 updated, %4 unchanged, %5 skipped\n")
-                 .arg(dryRun ? "dry run, nothing changed; " : "")
-                 .arg(counts[0])
-                 .arg(counts[1])
-                 .arg(counts[2])
-                 .arg(skipped.size()));
-    return skipped.isEmpty() ? kOk : kFailure;
+    std::vector<interchange::CalendarPlan> calendarPlan =
+        interchange::PlanCalendarImport(profile, std::move(items));
+    QString summary = ImportPlan(
+        contactPlan, skippedContacts.size(), QStringLiteral("contacts"), dryRun,
+        [&](CWnd* window) {
+            return interchange::ApplyContactImport(profile, contactPlan, window,
+                                                   ProgressWindow::kMessage);
+        },
+        static_cast<CContacts*>(nullptr));
+    summary += ImportPlan(
+        calendarPlan, skippedItems.size(), QStringLiteral("calendar items"), dryRun,
+        [&](CWnd* window) {
+            return interchange::ApplyCalendarImport(profile, calendarPlan, window,
+                                                    ProgressWindow::kMessage);
+        },
+        static_cast<CCalendars*>(nullptr));
+    for (const QString& line : skippedContacts + skippedItems + keptRules)
+        PrintErr(line + QLatin1Char('\n'));
+    PrintErr((dryRun ? QStringLiteral("dry run, nothing changed; ") : QString()) + summary);
+    return skippedContacts.isEmpty() && skippedItems.isEmpty() ? kOk : kFailure;
 }
 
 }  // namespace zpdata
