@@ -164,6 +164,52 @@ TEST_F(CalendarExportTool, ACalendarCutShortLeavesTheStoreUnchanged) {
     EXPECT_EQ(Zpdata({"calendar", "--kind", "schedule", "--json", "--all"}).out.toUtf8(), before);
 }
 
+// agenda: the occurrences with the local offset, for an entry a host made
+// (the process's zone) across the spring change, and all-day ones as dates.
+TEST_F(CalendarExportTool, AgendaListsOccurrencesWithTheLocalOffset) {
+    CCalendars items;
+    CCalendar* weekly = items.AddNew();
+    weekly->calendar_type = calendar_kind::kSchedule;
+    weekly->summary = u"Planning";
+    weekly->obj_uid = u"planning-uid";
+    // Monday 8 March 2027, 09:00 in New York (EST, UTC-5).
+    weekly->start_time = COleDateTime(2027, 3, 8, 14, 0, 0);
+    weekly->end_time = COleDateTime(2027, 3, 8, 15, 0, 0);
+    RecurrenceList monday;
+    monday.Add(1);
+    weekly->recurrence.SetWeekly(1, 0, nullptr, &monday);
+    CCalendar* holiday = items.AddNew();
+    holiday->calendar_type = calendar_kind::kSchedule;
+    holiday->summary = u"Holiday";
+    holiday->obj_uid = u"holiday-uid";
+    holiday->allday = 1;
+    holiday->start_time = COleDateTime(2027, 3, 10, 0, 0, 0);
+    holiday->end_time = COleDateTime(2027, 3, 11, 0, 0, 0);
+    ASSERT_EQ(items.SaveToDB(1, false), 2);
+    QProcessEnvironment env = Environment();
+    env.insert("TZ", "America/New_York");
+    const ProgramRun run = RunProgram(
+        ZPDATA_EXECUTABLE, {"agenda", "--from", "2027-03-08", "--to", "2027-03-23", "--json"}, env);
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QJsonArray agenda = QJsonDocument::fromJson(run.out.toUtf8()).array();
+    const char* const expected[][3] = {
+        {"Planning", "2027-03-08T09:00:00-05:00", "2027-03-08T10:00:00-05:00"},
+        {"Holiday", "2027-03-10", "2027-03-11"},
+        {"Planning", "2027-03-15T09:00:00-04:00", "2027-03-15T10:00:00-04:00"},
+        {"Planning", "2027-03-22T09:00:00-04:00", "2027-03-22T10:00:00-04:00"},
+    };
+    ASSERT_EQ(agenda.size(), 4) << run.out.toStdString();
+    for (int i = 0; i < 4; ++i) {
+        const QJsonObject o = agenda[i].toObject();
+        EXPECT_EQ(o["summary"].toString(), QString::fromUtf8(expected[i][0]));
+        EXPECT_EQ(o["start"].toString(), QString::fromUtf8(expected[i][1]));
+        EXPECT_EQ(o["end"].toString(), QString::fromUtf8(expected[i][2]));
+        EXPECT_EQ(o["allday"].toBool(), i == 1);
+        EXPECT_EQ(o["uid"].toString(), items.GetAt(i == 1 ? 1 : 0)->obj_uid.ToQString());
+        EXPECT_EQ(o["id"].toInt(), items.GetAt(i == 1 ? 1 : 0)->id);
+    }
+}
+
 // python3-icalendar parses the demo's calendar and finds every item with its
 // kind, summary, start (as UTC), rule, priority and colour.
 TEST_F(CalendarExportTool, Python3IcalendarReadsTheDemoCalendar) {

@@ -22,6 +22,7 @@ int Delete(const QStringList& args);
 int Demo(const QStringList& args);
 int Export(const QStringList& args);
 int Import(const QStringList& args);
+int Agenda(const QStringList& args);
 
 // Lays the schema script into place when missing and checks that the default
 // store opens as a store; throws Failure naming the problem otherwise.

@@ -32,8 +32,9 @@ const Command kCommands[] = {
      zpdata::ImportLegacy},
     {"trash", "move contacts or calendar items to the trash", zpdata::Trash},
     {"delete", "delete contacts or calendar items", zpdata::Delete},
-    {"export", "write contacts as vCard (a file, standard output or a vdir)", zpdata::Export},
-    {"import", "read vCard files or vdir folders into a profile", zpdata::Import},
+    {"export", "write contacts as vCard or calendar items as iCalendar", zpdata::Export},
+    {"import", "read vCard or iCalendar files or vdir folders into a profile", zpdata::Import},
+    {"agenda", "the occurrences of schedule entries in a range of days", zpdata::Agenda},
 };
 
 QString Help() {
