@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <algorithm>
+
 #include "interchange/InterchangeToolTest.h"
 
 namespace {
@@ -208,6 +210,56 @@ TEST_F(CalendarExportTool, AgendaListsOccurrencesWithTheLocalOffset) {
         EXPECT_EQ(o["uid"].toString(), items.GetAt(i == 1 ? 1 : 0)->obj_uid.ToQString());
         EXPECT_EQ(o["id"].toInt(), items.GetAt(i == 1 ? 1 : 0)->id);
     }
+}
+
+// On the demo's store, khal lists the exported schedule entries of the
+// agenda's week at the same times as the agenda, under the tests' zone.
+TEST_F(CalendarExportTool, KhalAndAgendaAgreeOnTheDemoWeek) {
+    Demo();
+    const QString vdir = File("demo-calendar");
+    ASSERT_EQ(Zpdata({"export", "calendar", "--kind", "schedule", "--vdir", vdir}).status, 0);
+    const QDate today = QDate::currentDate();
+    const ProgramRun agenda = Zpdata({"agenda", "--json"});
+    ASSERT_EQ(agenda.status, 0) << agenda.err.toStdString();
+    QStringList fromAgenda;
+    for (const QJsonValue& v : QJsonDocument::fromJson(agenda.out.toUtf8()).array()) {
+        const QJsonObject o = v.toObject();
+        const QString start = o["allday"].toBool()
+                                  ? o["start"].toString()
+                                  : QDateTime::fromString(o["start"].toString(), Qt::ISODate)
+                                        .toLocalTime()
+                                        .toString("yyyy-MM-dd HH:mm");
+        fromAgenda << start + " " + o["summary"].toString();
+    }
+    ASSERT_GT(fromAgenda.size(), 3);
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    ASSERT_TRUE(QDir().mkpath(File("config/khal")));
+    const QString config =
+        Write("config/khal/demo.conf",
+              QStringLiteral("[calendars]\n[[demo]]\npath = %1\n\n[locale]\ntimeformat = %H:%M\n"
+                             "dateformat = %Y-%m-%d\nlongdateformat = %Y-%m-%d\n"
+                             "datetimeformat = %Y-%m-%d %H:%M\n"
+                             "longdatetimeformat = %Y-%m-%d %H:%M\nlocal_timezone = %2\n"
+                             "default_timezone = %2\n")
+                  .arg(vdir, QString::fromLatin1(zone.isEmpty() ? "UTC" : zone))
+                  .toUtf8());
+    QProcessEnvironment env = Environment();
+    env.insert("XDG_DATA_HOME", File("khal-data"));
+    const ProgramRun khal = RunProgram("khal",
+                                       {"-c", config, "list", "--format", "{start} {title}",
+                                        "--day-format", "", today.toString(Qt::ISODate), "7d"},
+                                       env);
+    ASSERT_EQ(khal.status, 0) << khal.err.toStdString();
+    QStringList fromKhal = khal.out.trimmed().split('\n', Qt::SkipEmptyParts);
+    // khal also lists an entry that began before the range and is still going.
+    fromKhal.erase(std::remove_if(fromKhal.begin(), fromKhal.end(),
+                                  [&](const QString& line) {
+                                      return line.left(10) < today.toString(Qt::ISODate);
+                                  }),
+                   fromKhal.end());
+    fromAgenda.sort();
+    fromKhal.sort();
+    EXPECT_EQ(fromKhal, fromAgenda);
 }
 
 // python3-icalendar parses the demo's calendar and finds every item with its
