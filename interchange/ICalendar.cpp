@@ -184,62 +184,62 @@ QByteArray RecurrenceRule(const CCalendar& item) {
     const RecurrenceData* data = item.recurrence.GetRecurrenceData();
     if (data == nullptr)
         return QByteArray();
-    QStringList parts;
+    QStringList pieces;
     switch (data->type) {
         case recurrence_kind::kDaily:
-            parts << "FREQ=DAILY";
+            pieces << "FREQ=DAILY";
             break;
         case recurrence_kind::kWeekly: {
-            parts << "FREQ=WEEKLY";
+            pieces << "FREQ=WEEKLY";
             const QStringList days = Days(static_cast<const WeeklyData*>(data)->week_days);
             if (!days.isEmpty())
-                parts << "BYDAY=" + days.join(',');
+                pieces << "BYDAY=" + days.join(',');
             break;
         }
         case recurrence_kind::kMonthlyByPos: {
             const auto* p = static_cast<const MonthlyByPosData*>(data);
-            parts << "FREQ=MONTHLY"
-                  << "BYDAY=" + PositionedDays(p->positions, p->week_days).join(',');
+            pieces << "FREQ=MONTHLY"
+                   << "BYDAY=" + PositionedDays(p->positions, p->week_days).join(',');
             break;
         }
         case recurrence_kind::kMonthlyByDay:
-            parts << "FREQ=MONTHLY";
+            pieces << "FREQ=MONTHLY";
             if (!static_cast<const MonthlyByDayData*>(data)->month_days.IsEmpty())
-                parts << "BYMONTHDAY=" +
-                             Numbers(static_cast<const MonthlyByDayData*>(data)->month_days)
-                                 .join(',');
+                pieces << "BYMONTHDAY=" +
+                              Numbers(static_cast<const MonthlyByDayData*>(data)->month_days)
+                                  .join(',');
             break;
         case recurrence_kind::kYearlyByMonth: {
             const auto* y = static_cast<const YearlyByMonthData*>(data);
-            parts << "FREQ=YEARLY";
+            pieces << "FREQ=YEARLY";
             if (!y->months.IsEmpty())
-                parts << "BYMONTH=" + Numbers(y->months).join(',');
+                pieces << "BYMONTH=" + Numbers(y->months).join(',');
             if (!y->month_days.IsEmpty())
-                parts << "BYMONTHDAY=" + Numbers(y->month_days).join(',');
+                pieces << "BYMONTHDAY=" + Numbers(y->month_days).join(',');
             break;
         }
         case recurrence_kind::kYearlyByDay: {
             const auto* y = static_cast<const YearlyByDayData*>(data);
-            parts << "FREQ=YEARLY";
+            pieces << "FREQ=YEARLY";
             if (!y->year_days.IsEmpty())
-                parts << "BYYEARDAY=" + Numbers(y->year_days).join(',');
+                pieces << "BYYEARDAY=" + Numbers(y->year_days).join(',');
             else
-                parts << "BYMONTH=" + Numbers(y->months).join(',')
-                      << "BYDAY=" + PositionedDays(y->positions, y->week_days).join(',');
+                pieces << "BYMONTH=" + Numbers(y->months).join(',')
+                       << "BYDAY=" + PositionedDays(y->positions, y->week_days).join(',');
             break;
         }
         default:
             return QByteArray();
     }
     if (data->interval > 1)
-        parts << QStringLiteral("INTERVAL=%1").arg(data->interval);
+        pieces << QStringLiteral("INTERVAL=%1").arg(data->interval);
     // COUNT and UNTIL never both: a count, when there is one, decides.
     if (data->count > 0)
-        parts << QStringLiteral("COUNT=%1").arg(data->count);
+        pieces << QStringLiteral("COUNT=%1").arg(data->count);
     else if (data->end.GetStatus() == COleDateTime::valid)
-        parts << (item.allday != 0 ? "UNTIL=" + Utc(data->end).toString("yyyyMMdd")
-                                   : "UNTIL=" + Utc(data->end).toString("yyyyMMdd'T'HHmmss'Z'"));
-    return parts.join(';').toUtf8();
+        pieces << (item.allday != 0 ? "UNTIL=" + Utc(data->end).toString("yyyyMMdd")
+                                    : "UNTIL=" + Utc(data->end).toString("yyyyMMdd'T'HHmmss'Z'"));
+    return pieces.join(';').toUtf8();
 }
 
 QByteArray ComparableForm(const CCalendar& item) {

@@ -36,9 +36,9 @@ QByteArray IanaZone(const QByteArray& tzid) {
     const QByteArray windows = QTimeZone::windowsIdToDefaultIanaId(tzid);
     if (!windows.isEmpty())
         return windows;
-    const QList<QByteArray> parts = tzid.split('/');
-    for (int i = 1; i < parts.size(); ++i) {
-        const QByteArray tail = parts.mid(i).join('/');
+    const QList<QByteArray> pieces = tzid.split('/');
+    for (int i = 1; i < pieces.size(); ++i) {
+        const QByteArray tail = pieces.mid(i).join('/');
         if (QTimeZone::isTimeZoneIdAvailable(tail))
             return tail;
     }

@@ -87,8 +87,10 @@ struct Property {
     QStringList Types() const {
         QStringList types;
         for (const QString& v : ParamValues(QStringLiteral("TYPE")))
-            for (const QString& t : v.split(QLatin1Char(','), Qt::SkipEmptyParts))
-                types << t.trimmed().toUpper();
+            for (const QString& t : v.split(QLatin1Char(','))) {
+                if (!t.trimmed().isEmpty())
+                    types << t.trimmed().toUpper();
+            }
         return types;
     }
 };
@@ -172,21 +174,21 @@ QString Decode(const QByteArray& bytes, const QString& charset) {
 
 // Splits `text` at `separator` outside double quotes.
 QList<QByteArray> SplitOutsideQuotes(const QByteArray& text, char separator) {
-    QList<QByteArray> parts;
+    QList<QByteArray> pieces;
     QByteArray current;
     bool quoted = false;
     for (const char c : text) {
         if (c == '"')
             quoted = !quoted;
         if (c == separator && !quoted) {
-            parts << current;
+            pieces << current;
             current.clear();
         } else {
             current += c;
         }
     }
-    parts << current;
-    return parts;
+    pieces << current;
+    return pieces;
 }
 
 bool ParseProperty(const LogicalLine& line, Property& property) {
@@ -247,7 +249,7 @@ bool ParseProperty(const LogicalLine& line, Property& property) {
 
 // Splits at unescaped `separator` and resolves the escapes of each part.
 QStringList SplitUnescaped(const QString& text, QChar separator) {
-    QStringList parts;
+    QStringList pieces;
     QString current;
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
@@ -258,14 +260,14 @@ QStringList SplitUnescaped(const QString& text, QChar separator) {
             else
                 current += next;
         } else if (c == separator) {
-            parts << current;
+            pieces << current;
             current.clear();
         } else {
             current += c;
         }
     }
-    parts << current;
-    return parts;
+    pieces << current;
+    return pieces;
 }
 
 QString Unescape(const QString& text) {
@@ -377,19 +379,19 @@ QString ExtensionHead(const Property& p) {
     return head;
 }
 
-QString Component(const QStringList& parts, int index) {
-    return index < parts.size() ? parts[index] : QString();
+QString Component(const QStringList& pieces, int index) {
+    return index < pieces.size() ? pieces[index] : QString();
 }
 
 void AddOrganization(CContact& c, const QString& orgValue, const QString& title,
                      unsigned long type) {
-    const QStringList parts = SplitUnescaped(orgValue, QLatin1Char(';'));
+    const QStringList pieces = SplitUnescaped(orgValue, QLatin1Char(';'));
     COrganization* org = c.NewOrganization(type);
-    org->org_name = Component(parts, 0);
+    org->org_name = Component(pieces, 0);
     org->org_position = title;
-    for (int i = 1; i < parts.size(); ++i) {
-        if (!parts[i].isEmpty())
-            org->org_additional.Add(CString(parts[i]));
+    for (int i = 1; i < pieces.size(); ++i) {
+        if (!pieces[i].isEmpty())
+            org->org_additional.Add(CString(pieces[i]));
     }
 }
 
@@ -423,12 +425,12 @@ bool ContactFromCard(const QList<Property>& card, CContact& c, QString& error) {
         const QString& n = p.name;
         const QString text = Unescape(p.value);
         if (n == QLatin1String("N")) {
-            const QStringList parts = SplitUnescaped(p.value, QLatin1Char(';'));
-            c.name.family = Component(parts, 0);
-            c.name.given = Component(parts, 1);
-            c.name.additional = Component(parts, 2);
-            c.name.prefix = Component(parts, 3);
-            c.name.suffix = Component(parts, 4);
+            const QStringList pieces = SplitUnescaped(p.value, QLatin1Char(';'));
+            c.name.family = Component(pieces, 0);
+            c.name.given = Component(pieces, 1);
+            c.name.additional = Component(pieces, 2);
+            c.name.prefix = Component(pieces, 3);
+            c.name.suffix = Component(pieces, 4);
             hasName = !c.name.IsEmpty();
         } else if (n == QLatin1String("FN")) {
             formattedName = text.trimmed();
@@ -448,11 +450,11 @@ bool ContactFromCard(const QList<Property>& card, CContact& c, QString& error) {
             const QStringList own = p.ParamValues(kTypeCodeParam);
             c.NewMessenger(CString(text.trimmed()), own.isEmpty() ? 0 : own.first().toULong());
         } else if (n == QLatin1String("ADR")) {
-            const QStringList parts = SplitUnescaped(p.value, QLatin1Char(';'));
-            c.NewAddress(CString(Component(parts, 0)), CString(Component(parts, 1)),
-                         CString(Component(parts, 2)), CString(Component(parts, 3)),
-                         CString(Component(parts, 4)), CString(Component(parts, 5)),
-                         CString(Component(parts, 6)),
+            const QStringList pieces = SplitUnescaped(p.value, QLatin1Char(';'));
+            c.NewAddress(CString(Component(pieces, 0)), CString(Component(pieces, 1)),
+                         CString(Component(pieces, 2)), CString(Component(pieces, 3)),
+                         CString(Component(pieces, 4)), CString(Component(pieces, 5)),
+                         CString(Component(pieces, 6)),
                          TypeCode(p, kPlaceTypes, std::size(kPlaceTypes)), -1);
         } else if (n == QLatin1String("NICKNAME")) {
             for (const QString& nick : SplitUnescaped(p.value, QLatin1Char(',')))
@@ -537,9 +539,9 @@ QString Escape(const QString& text) {
     return out;
 }
 
-QString Structured(std::initializer_list<QString> parts) {
+QString Structured(std::initializer_list<QString> pieces) {
     QStringList escaped;
-    for (const QString& part : parts) escaped << Escape(part);
+    for (const QString& part : pieces) escaped << Escape(part);
     return escaped.join(QLatin1Char(';'));
 }
 
@@ -622,14 +624,14 @@ private:
 };
 
 QString FormattedName(const CContact& c) {
-    QStringList parts;
+    QStringList pieces;
     for (const CString* part :
          {&c.name.prefix, &c.name.given, &c.name.additional, &c.name.family, &c.name.suffix}) {
         if (!part->IsEmpty())
-            parts << part->ToQString();
+            pieces << part->ToQString();
     }
-    if (!parts.isEmpty())
-        return parts.join(QLatin1Char(' '));
+    if (!pieces.isEmpty())
+        return pieces.join(QLatin1Char(' '));
     if (c.GetOrganizationCount() > 0)
         return c.GetOrganization(0)->org_name.ToQString();
     if (c.GetEmailCount() > 0)

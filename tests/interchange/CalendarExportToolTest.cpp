@@ -250,7 +250,8 @@ TEST_F(CalendarExportTool, KhalAndAgendaAgreeOnTheDemoWeek) {
                                         "--day-format", "", today.toString(Qt::ISODate), "7d"},
                                        env);
     ASSERT_EQ(khal.status, 0) << khal.err.toStdString();
-    QStringList fromKhal = khal.out.trimmed().split('\n', Qt::SkipEmptyParts);
+    QStringList fromKhal = khal.out.trimmed().split('\n');
+    fromKhal.removeAll(QString());
     // khal also lists an entry that began before the range and is still going.
     fromKhal.erase(std::remove_if(fromKhal.begin(), fromKhal.end(),
                                   [&](const QString& line) {

@@ -23,10 +23,10 @@ QByteArray Event(const QByteArray& lines) {
         lines + "END:VEVENT\r\n");
 }
 
-// The parts of a rule, in any order.
-QSet<QString> Parts(const QString& rule) {
-    const QStringList parts = rule.split(';');
-    return QSet<QString>(parts.begin(), parts.end());
+// The pieces of a rule, in any order.
+QSet<QString> Pieces(const QString& rule) {
+    const QStringList pieces = rule.split(';');
+    return QSet<QString>(pieces.begin(), pieces.end());
 }
 
 struct RuleCase {
@@ -66,8 +66,8 @@ TEST(ICalendarRead, RulesAreHeldExactlyOrKeptVerbatim) {
         EXPECT_EQ(item.recurrence_rule.IsEmpty(), !rule.kept);
         // What goes out again is the rule that came in.
         if (!rule.kept)
-            EXPECT_EQ(Parts(QString::fromUtf8(ical::RecurrenceRule(item))),
-                      Parts(QString::fromLatin1(rule.rrule)));
+            EXPECT_EQ(Pieces(QString::fromUtf8(ical::RecurrenceRule(item))),
+                      Pieces(QString::fromLatin1(rule.rrule)));
     }
 }
 
