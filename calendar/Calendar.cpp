@@ -162,6 +162,9 @@ CCalendar& CCalendar::operator=(const CCalendar& source) {
     status = source.status;
     categories = source.categories;
     attendees = source.attendees;
+    exception_dates = source.exception_dates;
+    recurrence_rule = source.recurrence_rule;
+    time_zone_id = source.time_zone_id;
     return *this;
 }
 

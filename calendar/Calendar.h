@@ -121,7 +121,8 @@ public:
     bool operator==(const CCalendar& other) const;
     bool operator!=(const CCalendar& other) const { return !(*this == other); }
     // A deep copy: base part, fields, alarm, time zone, both recurrence
-    // holders rebuilt through the setter of the source pattern's kind, lists.
+    // holders rebuilt through the setter of the source pattern's kind, lists,
+    // exception dates, the kept rule and the zone.
     CCalendar& operator=(const CCalendar& source);
     // A new item assigned from this one; the caller owns it.
     CCalendar* Clone() const;
@@ -193,6 +194,17 @@ public:
     int status = 0;
     CArray<CCategory, CCategory const&> categories;
     CArray<CAttendee, CAttendee const&> attendees;
+    // The starts (UTC, as start_time holds them) of the occurrences the
+    // recurrence skips, ascending; kept in CalendarExceptionDates.
+    CArray<COleDateTime, COleDateTime const&> exception_dates;
+    // An RFC 5545 rule (the RRULE value) that the packed pattern cannot hold
+    // exactly; when set it is the item's rule and `recurrence` holds its
+    // nearest packed form for hosts that read only that. Kept in
+    // Calendars.recurrence_rule (layout version 3).
+    CString recurrence_rule;
+    // The IANA zone the item repeats in at the same wall-clock time; empty for
+    // the process's zone. Kept in Calendars.time_zone_id (layout version 3).
+    CString time_zone_id;
 
 private:
     static void CopyRecurrence(CRecurrence& target, const CRecurrence& source);

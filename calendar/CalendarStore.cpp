@@ -1,5 +1,7 @@
 #include "calendar/CalendarStore.h"
 
+#include <unordered_map>
+
 #include <vector>
 
 #include "calendar/CalendarConversions.h"
@@ -144,7 +146,65 @@ long CCalendars::LoadRows(unsigned long type, SQLMaker& maker, const CString& sq
             [&](int i, QList<QVariant>& row) { subTable.loadRow(tableMaker, row, loaded[i]); },
             [&](int i) { OpenSubTable(static_cast<int>(id), loaded[i]->id, loaded[i]); });
     }
+    LoadRuleZoneAndExceptions(sql, loaded);
     return count;
+}
+
+void CCalendars::LoadRuleZoneAndExceptions(const CString& mainSelect,
+                                           const std::vector<CCalendar*>& loaded) {
+    if (loaded.empty())
+        return;
+    std::unordered_map<int, CCalendar*> byId;
+    for (CCalendar* item : loaded) byId[item->id] = item;
+    // Read with statements of their own, so a store without these columns or
+    // this table (a previous-generation file) gives no rows and loads as before.
+    CString sql;
+    sql.Format(
+        u"select calendar_id,recurrence_rule,time_zone_id from Calendars where calendar_id in "
+        u"(select calendar_id from (%s)) and (recurrence_rule is not null or time_zone_id is "
+        u"not null)",
+        Text(mainSelect));
+    for (const QList<QVariant>& row : Rows(m_pDBManager, sql)) {
+        const auto found = byId.find(row.value(0).toInt());
+        if (found == byId.end())
+            continue;
+        found->second->recurrence_rule = CString(row.value(1).toString());
+        found->second->time_zone_id = CString(row.value(2).toString());
+    }
+    sql.Format(
+        u"select calendar_id,exception_date from CalendarExceptionDates where calendar_id in "
+        u"(select calendar_id from (%s)) order by calendar_id,exception_date",
+        Text(mainSelect));
+    for (const QList<QVariant>& row : Rows(m_pDBManager, sql)) {
+        const auto found = byId.find(row.value(0).toInt());
+        if (found != byId.end())
+            found->second->exception_dates.Add(COleDateTime(row.value(1).toDouble()));
+    }
+}
+
+bool CCalendars::SaveRuleZoneAndExceptions(const CCalendar* item, PimsDBManager* manager) {
+    // Items without them get no statement, so the rows of other items are
+    // written exactly as before.
+    if (!item->recurrence_rule.IsEmpty() || !item->time_zone_id.IsEmpty()) {
+        CString sql;
+        sql.Format(u"UPDATE Calendars SET recurrence_rule=%s,time_zone_id=%s WHERE calendar_id=%d",
+                   Text(item->recurrence_rule.IsEmpty() ? CString(u"NULL")
+                                                        : SQLMaker::Quote(item->recurrence_rule)),
+                   Text(item->time_zone_id.IsEmpty() ? CString(u"NULL")
+                                                     : SQLMaker::Quote(item->time_zone_id)),
+                   item->id);
+        if (!statements::Run(manager, sql))
+            return false;
+    }
+    for (INT_PTR i = 0; i < item->exception_dates.GetSize(); ++i) {
+        CString sql;
+        sql.Format(
+            u"INSERT INTO CalendarExceptionDates (calendar_id,exception_date) VALUES (%d,%s)",
+            item->id, Text(TimeText(item->exception_dates[i])));
+        if (statements::Insert(manager, sql) < 0)
+            return false;
+    }
+    return true;
 }
 
 long CCalendars::OpenFromDB(int profileId, unsigned long calendarType, int includeDeleted) {
@@ -288,7 +348,7 @@ bool CCalendars::SaveItem(CCalendar* item, PimsDBManager* manager, bool writeOut
     const int idBefore = item->id;
     item->id = id;
     if (SaveToDB_Recurrence(id, item) == 0 || SaveToDB_Alarm(id, item) == 0 ||
-        SaveToDB_Category(id, item) == 0) {
+        SaveToDB_Category(id, item) == 0 || !SaveRuleZoneAndExceptions(item, manager)) {
         item->id = idBefore;
         return false;
     }
@@ -392,6 +452,13 @@ int CCalendars::TrashFromDB(unsigned char, CStringArray& calendarIds, int profil
 }
 
 int CCalendars::DeleteFromDB(unsigned char, CStringArray& calendarIds, int profileId) {
+    // The exception dates go with a row of this profile, before the row.
+    CStringArray sameIds;
+    sameIds.Copy(calendarIds);
+    RunForIds(
+        u"DELETE FROM CalendarExceptionDates WHERE calendar_id=%s AND calendar_id IN (SELECT "
+        u"calendar_id FROM Calendars WHERE profile_id=%d)",
+        sameIds, profileId);
     return RunForIds(u"DELETE FROM Calendars WHERE calendar_id=%s AND profile_id=%d", calendarIds,
                      profileId);
 }
@@ -415,6 +482,13 @@ int CCalendars::DeleteFromDB(int profileId) {
                 sql.Format(u"DELETE FROM CalendarRecurrences WHERE calendar_id=%d", item->id);
                 Run(sql);
             }
+        }
+        if (!item->exception_dates.IsEmpty()) {
+            sql.Format(
+                u"DELETE FROM CalendarExceptionDates WHERE calendar_id=%d AND calendar_id IN "
+                u"(SELECT calendar_id FROM Calendars WHERE profile_id=%d)",
+                item->id, profileId);
+            Run(sql);
         }
         sql.Format(u"DELETE FROM Calendars WHERE profile_id=%d AND calendar_id=%d", profileId,
                    item->id);

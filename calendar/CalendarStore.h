@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include <vector>
+
 #include "calendar/Calendar.h"
 #include "model/Collection.h"
 
@@ -53,6 +55,11 @@ public:
 
     // Saving.
     long SaveToDB(int profileId, bool writeOutlookLog);
+    // Saves every item for profileId, each whole or not at all: an item whose
+    // id is a record of the profile replaces that record in place (its rows
+    // are written anew under the same id; the Outlook logs stay), any other
+    // item is inserted and gets its new id. Returns as SaveToDB.
+    long SaveReplacingToDB(int profileId);
     static void CancelSave();
     CString MakeInsertQuery(CCalendar* item);
     CString MakeInsertQuery_Schedule(CCalendar* item);
@@ -120,6 +127,11 @@ private:
     Loaded Load(unsigned long type, SQLMaker& maker, const CString& sql, PimsDBManager* manager);
     long OpenSubTable(int id, int calendarId, CCalendar* item);
     int SaveSubTable(int id, long calendarId, CCalendar* item);
+    // The kept rule, the zone and the exception dates of the items a load read.
+    void LoadRuleZoneAndExceptions(const CString& mainSelect,
+                                   const std::vector<CCalendar*>& loaded);
+    // Writes them for a saved item; false when a statement failed.
+    bool SaveRuleZoneAndExceptions(const CCalendar* item, PimsDBManager* manager);
     // Writes one item's rows (main row, sub-tables, Outlook log); false when
     // a row could not be written.
     bool SaveItem(CCalendar* item, PimsDBManager* manager, bool writeOutlookLog);

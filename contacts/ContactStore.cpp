@@ -5,6 +5,7 @@
 #include "contacts/ContactStore.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "contacts/ContactTables.h"
@@ -137,6 +138,7 @@ long CContacts::LoadOnHeldManager(const CString& sql, SQLMaker& maker, bool last
             [&](int i, Row& row) { table->addFromRow(tableMaker, row, *loaded[i]); },
             [&](int i) { ContactRows::Load(*table, m_pDBManager, loaded[i]->id, *loaded[i]); });
     }
+    LoadExtensions(sql, loaded);
     return count;
 }
 
@@ -260,7 +262,7 @@ bool CContacts::SaveContact(CContact* contact, int nProfileId, int nGroupId, boo
         SaveToDB_Nickname(id, contact) != 0 && SaveToDB_Messenger(id, contact) != 0 &&
         SaveToDB_Organization(id, contact) != 0 && SaveToDB_ContactEvent(id, contact) != 0 &&
         SaveToDB_Comment(id, contact) != 0;
-    if (!entriesWritten)
+    if (!entriesWritten || !SaveExtensions(contact))
         return false;
     if (defaultNumberId != -1)
         SetDefaultNumber(nProfileId, id, defaultNumberId);

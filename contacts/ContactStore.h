@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <vector>
+
 #include "contacts/Contact.h"
 #include "contacts/ContactGroups.h"
 #include "model/Collection.h"
@@ -66,6 +68,14 @@ public:
     // Saving: inserts every contact for nProfileId; the number saved, 0 for an
     // empty collection, -1 when a statement failed, -2 when cancelled.
     long SaveToDB(int nProfileId, int nGroupId, bool bWriteLog);
+    // Saves every contact for nProfileId, each whole or not at all (one record
+    // transaction each): a contact whose id is a record of the profile (live or
+    // trashed) replaces that record's content in place (main row, entries,
+    // extension items, group memberships; the id, the trash flag and the
+    // Outlook log stay); any other contact is inserted and gets its new id.
+    // Group names become memberships; groups the profile lacks are created
+    // before the first record is written. Returns as SaveToDB.
+    long SaveReplacingToDB(int nProfileId);
     int SaveToDB_Number(long nContactId, CContact* pContact, int& nDefaultNumberId);
     int SaveToDB_Email(long nContactId, CContact* pContact);
     int SaveToDB_Url(long nContactId, CContact* pContact);
@@ -115,6 +125,12 @@ private:
     long LoadOnHeldManager(const CString& sql, SQLMaker& maker, bool lastSyncColumns);
     // Writes one contact's rows; false when a statement failed.
     bool SaveContact(CContact* contact, int nProfileId, int nGroupId, bool bWriteLog);
+    // Inserts the contact's extension items (table ContactExtensions) in order.
+    bool SaveExtensions(const CContact* contact);
+    // Appends the extension items stored for the contacts a load read.
+    void LoadExtensions(const CString& mainSelect, const std::vector<CContact*>& loaded);
+    // Overwrites the main row of an existing contact; false when it failed.
+    bool UpdateMainRow(const CContact* contact, int nProfileId);
     // Whether the statements for a contact id may run for nProfileId.
     bool MayChangeContact(const CString& idText, int nProfileId);
 };

@@ -198,4 +198,19 @@ void ContactRows::DeleteDependentRows(DBControl* db, const CString& idText) {
     (void)db->execQuery(sql.ToQString());
     sql.Format(u"DELETE FROM OutlookContactLog WHERE pc_id=%s", static_cast<LPCWSTR>(idText));
     (void)db->execQuery(sql.ToQString());
+    sql.Format(u"DELETE FROM ContactExtensions WHERE contact_id=%s", static_cast<LPCWSTR>(idText));
+    (void)db->execQuery(sql.ToQString());
+}
+
+void ContactRows::DeleteContentRows(DBControl* db, const CString& idText) {
+    CString sql;
+    for (const ContactSubTable* table : contact_tables::kAll) {
+        sql.Format(u"DELETE FROM %s WHERE contact_id=%s", table->table,
+                   static_cast<LPCWSTR>(idText));
+        (void)db->execQuery(sql.ToQString());
+    }
+    for (const char16_t* table : {u"Contacts_ContactGroups", u"ContactExtensions"}) {
+        sql.Format(u"DELETE FROM %s WHERE contact_id=%s", table, static_cast<LPCWSTR>(idText));
+        (void)db->execQuery(sql.ToQString());
+    }
 }

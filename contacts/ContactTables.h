@@ -106,4 +106,8 @@ struct ContactRows {
     // Deletes the rows that hang on a contact id (its sub-table rows, group
     // memberships and Outlook log entries); `idText` must be a decimal integer.
     static void DeleteDependentRows(DBControl* db, const CString& idText);
+    // The rows that make up a contact's content besides its main row: the nine
+    // sub-tables, the group memberships and the extension items (the Outlook
+    // log stays).
+    static void DeleteContentRows(DBControl* db, const CString& idText);
 };

@@ -1,6 +1,7 @@
 // The whole exported interface of ZPDataMgr: the platform layer, the storage
 // frame with the database component, the object model base and every record
-// family with its collection, and the lookup of numbers and duplicates.
+// family with its collection, the lookup of numbers and duplicates, and the
+// interchange formats.
 #pragma once
 
 #include "platform/Afx.h"
@@ -19,3 +20,4 @@
 #include "messages/Messages.h"
 #include "sync/SyncBookkeeping.h"
 #include "lookup/Lookup.h"
+#include "interchange/Interchange.h"

@@ -20,12 +20,57 @@ bool RunAll(DBControl& db, const QString (&statements)[N]) {
     return true;
 }
 
-// This library's steps, ascending.
+// Whether the store has the table `name`; false in `known` when that could
+// not be read. A step for a table a store lacks (a host's schema script of
+// other tables) has nothing to change.
+bool HasTable(DBControl& db, const char* name, bool& known) {
+    QList<QVariant> row;
+    known = db.execQuery(QStringLiteral("select count(*) from sqlite_master where type='table' "
+                                        "and name='%1'")
+                             .arg(QLatin1String(name)),
+                         row) &&
+            !row.isEmpty();
+    return known && row[0].toInt() > 0;
+}
+
+// Version 3: the extension items of contacts (the vCard properties the
+// contact model has no field for, kept so that they go out again as they came
+// in), one row per item in the order the contact holds them. A store without
+// a Contacts table (one a host laid out with a script of its own) gets none.
+bool AddContactExtensions(DBControl& db) {
+    bool known = false;
+    if (!HasTable(db, "Contacts", known))
+        return known;
+    return db.execQuery(QStringLiteral(
+               "CREATE TABLE IF NOT EXISTS ContactExtensions (contact_id INTEGER, name TEXT, "
+               "value TEXT, params INTEGER)")) &&
+           db.execQuery(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_contact_extensions ON "
+                                       "ContactExtensions(contact_id)"));
+}
+
+// Also version 3: a calendar item's kept recurrence rule and its zone, as
+// nullable columns (existing columns keep their meaning).
+bool AddCalendarRuleAndZone(DBControl& db) {
+    bool known = false;
+    if (!HasTable(db, "Calendars", known))
+        return known;
+    return (AddColumnIfMissing(db, QStringLiteral("Calendars"), QStringLiteral("recurrence_rule"),
+                               QStringLiteral("TEXT")) &&
+            AddColumnIfMissing(db, QStringLiteral("Calendars"), QStringLiteral("time_zone_id"),
+                               QStringLiteral("TEXT")));
+}
+
+bool ToVersion3(DBControl& db) {
+    return AddContactExtensions(db) && AddCalendarRuleAndZone(db);
+}
+
+// This library's steps, ascending by `to`.
 constexpr Step kSteps[] = {
     {2, AddContactNumberIndex},
+    {3, ToVersion3},
 };
-constexpr int kStepCount = static_cast<int>(sizeof(kSteps) / sizeof(kSteps[0]));
-constexpr int kCurrentVersion = 2;
+constexpr int kStepCount = static_cast<int>(sizeof kSteps / sizeof kSteps[0]);
+constexpr int kCurrentVersion = 3;
 
 QString Quoted(const QString& text) {
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) +
@@ -64,13 +109,10 @@ bool AddContactNumberIndex(DBControl& db) {
     };
     // A store without contact numbers (a schema script of other tables) has
     // nothing to index; the lookup creates the index when it first needs it.
-    QList<QVariant> row;
-    if (!db.execQuery(QStringLiteral("select count(*) from sqlite_master where type='table' and "
-                                     "name='ContactNumbers'"),
-                      row) ||
-        row.isEmpty())
-        return false;
-    return row[0].toInt() == 0 || RunAll(db, kStatements);
+    bool known = false;
+    if (!HasTable(db, "ContactNumbers", known))
+        return known;
+    return RunAll(db, kStatements);
 }
 
 int CurrentVersion() {

@@ -12,6 +12,8 @@
 //   2        ContactNumberIndex (normalised telephone numbers for lookups and
 //            duplicate finding), its index on the key, and the triggers on
 //            ContactNumbers that keep one index row per number row
+//   3        table ContactExtensions: a contact's extension items;
+//            Calendars.recurrence_rule and Calendars.time_zone_id
 //
 // A step only adds what the store lacks (a table, a column, an index), so it
 // may meet a store whose newer schema script already created part of it. All

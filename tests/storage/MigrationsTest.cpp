@@ -30,7 +30,7 @@ protected:
 TEST_F(MigrationsTest, ANewStoreHasTheCurrentVersion) {
     PimsDBManager manager;
     ASSERT_TRUE(PimsDBManager::s_bTablesCreated) << manager.LastError().toStdString();
-    EXPECT_EQ(migrations::CurrentVersion(), 2);
+    EXPECT_EQ(migrations::CurrentVersion(), 3);
     EXPECT_EQ(Version(), migrations::CurrentVersion());
 }
 
@@ -50,6 +50,10 @@ TEST_F(MigrationsTest, AStoreWithoutAVersionIsStampedAndKeepsItsRecords) {
         EXPECT_EQ(manager.UpgradedFrom(), 0);
     }
     EXPECT_EQ(Version(), migrations::CurrentVersion());
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and "
+                                    "name='ContactExtensions'"))
+                  .toInt(),
+              1);
     CContacts contacts;
     ASSERT_EQ(contacts.OpenFromDB(1, 1), 1);
     EXPECT_EQ(contacts.GetAt(0)->name.family, CString(u"Old"));
@@ -102,7 +106,7 @@ protected:
         MigrationsTest::SetUp();
         CreateStore();
         m_manager = std::make_unique<PimsDBManager>();
-        // The mechanism is exercised with steps of its own from version 1.
+        // The steps under test start from the layout of release 0.1.0.
         ASSERT_TRUE(Exec(QStringLiteral("PRAGMA user_version = 1")));
     }
     void TearDown() override {

@@ -36,6 +36,9 @@ const Command kCommands[] = {
     {"lookup", "list the contacts having a telephone number", zpdata::Lookup},
     {"duplicates", "list groups of contacts that are likely one person", zpdata::Duplicates},
     {"merge", "merge contacts into the first one, the others to the trash", zpdata::Merge},
+    {"export", "write contacts as vCard or calendar items as iCalendar", zpdata::Export},
+    {"import", "read vCard or iCalendar files or vdir folders into a profile", zpdata::Import},
+    {"agenda", "the occurrences of schedule entries in a range of days", zpdata::Agenda},
 };
 
 QString Help() {

@@ -1,0 +1,169 @@
+// iCalendar and vCalendar in: the RRULE forms against the packed pattern (held
+// exactly, or kept verbatim with the nearest packed form), zones by IANA name,
+// Windows name and the file's VTIMEZONE, exception dates, overridden
+// occurrences, alarms, and files that are cut short.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+
+#include <ZPDataMgr.h>
+
+namespace {
+
+QByteArray Calendar(const QByteArray& body) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n" + body + "END:VCALENDAR\r\n";
+}
+
+QByteArray Event(const QByteArray& lines) {
+    return Calendar(
+        "BEGIN:VEVENT\r\nUID:e1\r\nDTSTAMP:20270101T000000Z\r\nSUMMARY:S\r\n"
+        "DTSTART:20270105T080000Z\r\nDTEND:20270105T090000Z\r\n" +
+        lines + "END:VEVENT\r\n");
+}
+
+// The pieces of a rule, in any order.
+QSet<QString> Pieces(const QString& rule) {
+    const QStringList pieces = rule.split(';');
+    return QSet<QString>(pieces.begin(), pieces.end());
+}
+
+struct RuleCase {
+    const char* rrule;
+    int kind;   // the packed pattern's kind
+    bool kept;  // the rule is kept verbatim
+};
+
+const RuleCase kRuleCases[] = {
+    {"FREQ=DAILY;INTERVAL=2;COUNT=5", recurrence_kind::kDaily, false},
+    {"FREQ=WEEKLY;BYDAY=MO,WE", recurrence_kind::kWeekly, false},
+    {"FREQ=MONTHLY;BYDAY=2TU", recurrence_kind::kMonthlyByPos, false},
+    {"FREQ=MONTHLY;BYDAY=-1FR", recurrence_kind::kMonthlyByPos, false},
+    {"FREQ=MONTHLY;BYMONTHDAY=15", recurrence_kind::kMonthlyByDay, false},
+    {"FREQ=YEARLY;BYMONTH=3;BYMONTHDAY=21", recurrence_kind::kYearlyByMonth, false},
+    {"FREQ=YEARLY;BYMONTH=11;BYDAY=4TH", recurrence_kind::kYearlyByDay, false},
+    {"FREQ=YEARLY;BYYEARDAY=100", recurrence_kind::kYearlyByDay, true},
+    {"FREQ=MONTHLY;BYMONTHDAY=-1", recurrence_kind::kMonthlyByDay, true},
+    {"FREQ=MONTHLY;BYDAY=1MO,3MO", recurrence_kind::kMonthlyByPos, true},
+    {"FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1", recurrence_kind::kMonthlyByPos, true},
+    {"FREQ=YEARLY;BYWEEKNO=20;BYDAY=MO", recurrence_kind::kYearlyByDay, true},
+    {"FREQ=HOURLY;INTERVAL=4", recurrence_kind::kDaily, true},
+};
+
+TEST(ICalendarRead, RulesAreHeldExactlyOrKeptVerbatim) {
+    for (const RuleCase& rule : kRuleCases) {
+        SCOPED_TRACE(rule.rrule);
+        const ical::ReadCalendarFile file =
+            ical::ReadCalendar(Event(QByteArray("RRULE:") + rule.rrule + "\r\n"));
+        ASSERT_TRUE(file.error.isEmpty()) << file.error.toStdString();
+        ASSERT_EQ(file.items.size(), 1u);
+        ASSERT_NE(file.items[0].item, nullptr) << file.items[0].error.toStdString();
+        const CCalendar& item = *file.items[0].item;
+        ASSERT_NE(item.recurrence.GetRecurrenceData(), nullptr);
+        EXPECT_EQ(item.recurrence.GetRecurrenceData()->type, rule.kind);
+        EXPECT_EQ(file.items[0].ruleKept, rule.kept);
+        EXPECT_EQ(item.recurrence_rule.IsEmpty(), !rule.kept);
+        // What goes out again is the rule that came in.
+        if (!rule.kept)
+            EXPECT_EQ(Pieces(QString::fromUtf8(ical::RecurrenceRule(item))),
+                      Pieces(QString::fromLatin1(rule.rrule)));
+    }
+}
+
+struct ZoneCase {
+    const char* name;
+    QByteArray calendar;
+    COleDateTime startUtc;
+    const char* zone;
+};
+
+const ZoneCase kZoneCases[] = {
+    {"IanaName",
+     Calendar("BEGIN:VEVENT\r\nUID:z\r\nDTSTART;TZID=Europe/Berlin:20270705T090000\r\n"
+              "END:VEVENT\r\n"),
+     COleDateTime(2027, 7, 5, 7, 0, 0), "Europe/Berlin"},
+    {"WindowsNameAsOutlookWritesIt",
+     Calendar("BEGIN:VEVENT\r\nUID:z\r\nDTSTART;TZID=W. Europe Standard Time:20270105T090000\r\n"
+              "END:VEVENT\r\n"),
+     COleDateTime(2027, 1, 5, 8, 0, 0), "Europe/Berlin"},
+    {"WindowsEasternTime",
+     Calendar("BEGIN:VEVENT\r\nUID:z\r\nDTSTART;TZID=\"Eastern Standard Time\":20270705T090000\r\n"
+              "END:VEVENT\r\n"),
+     COleDateTime(2027, 7, 5, 13, 0, 0), "America/New_York"},
+    {"FilesOwnZone",
+     Calendar("BEGIN:VTIMEZONE\r\nTZID:Custom Plus Five\r\nBEGIN:STANDARD\r\n"
+              "DTSTART:19700101T000000\r\nTZOFFSETFROM:+0500\r\nTZOFFSETTO:+0500\r\n"
+              "END:STANDARD\r\nEND:VTIMEZONE\r\nBEGIN:VEVENT\r\nUID:z\r\n"
+              "DTSTART;TZID=Custom Plus Five:20270105T090000\r\nEND:VEVENT\r\n"),
+     COleDateTime(2027, 1, 5, 4, 0, 0), ""},
+    {"Utc", Calendar("BEGIN:VEVENT\r\nUID:z\r\nDTSTART:20270105T090000Z\r\nEND:VEVENT\r\n"),
+     COleDateTime(2027, 1, 5, 9, 0, 0), ""},
+};
+
+TEST(ICalendarRead, TimesWithTheirZones) {
+    for (const ZoneCase& zone : kZoneCases) {
+        SCOPED_TRACE(zone.name);
+        const ical::ReadCalendarFile file = ical::ReadCalendar(zone.calendar);
+        ASSERT_TRUE(file.error.isEmpty()) << file.error.toStdString();
+        ASSERT_EQ(file.items.size(), 1u);
+        const CCalendar& item = *file.items[0].item;
+        EXPECT_EQ(item.start_time.Format().ToQString(), zone.startUtc.Format().ToQString());
+        EXPECT_EQ(item.time_zone_id.ToQString(), QString::fromLatin1(zone.zone));
+    }
+}
+
+TEST(ICalendarRead, ExceptionDatesAndAnOverriddenOccurrence) {
+    const QByteArray data = Calendar(
+        "BEGIN:VEVENT\r\nUID:weekly\r\nSUMMARY:Planning\r\n"
+        "DTSTART;TZID=Europe/Berlin:20270301T090000\r\n"
+        "DTEND;TZID=Europe/Berlin:20270301T100000\r\nRRULE:FREQ=WEEKLY;BYDAY=MO\r\n"
+        "EXDATE;TZID=Europe/Berlin:20270329T090000\r\n"
+        "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT15M\r\nDESCRIPTION:x\r\nEND:VALARM\r\n"
+        "END:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:weekly\r\nSUMMARY:Planning (moved)\r\n"
+        "RECURRENCE-ID;TZID=Europe/Berlin:20270405T090000\r\n"
+        "DTSTART;TZID=Europe/Berlin:20270406T110000\r\n"
+        "DTEND;TZID=Europe/Berlin:20270406T120000\r\nEND:VEVENT\r\n");
+    const ical::ReadCalendarFile file = ical::ReadCalendar(data);
+    ASSERT_TRUE(file.error.isEmpty()) << file.error.toStdString();
+    ASSERT_EQ(file.items.size(), 2u);
+    const CCalendar& master = *file.items[0].item;
+    EXPECT_EQ(master.summary, CString(u"Planning"));
+    ASSERT_EQ(master.exception_dates.GetSize(), 2);
+    EXPECT_EQ(master.exception_dates[0].Format(), COleDateTime(2027, 3, 29, 7, 0, 0).Format());
+    EXPECT_EQ(master.exception_dates[1].Format(), COleDateTime(2027, 4, 5, 7, 0, 0).Format());
+    int minutes = 0;
+    EXPECT_TRUE(master.GetAlarmRuntime(minutes));
+    EXPECT_EQ(minutes, 15);
+    const CCalendar& moved = *file.items[1].item;
+    EXPECT_EQ(moved.summary, CString(u"Planning (moved)"));
+    EXPECT_EQ(moved.recurrence.GetRecurrenceData(), nullptr);
+    EXPECT_EQ(moved.start_time.Format(), COleDateTime(2027, 4, 6, 9, 0, 0).Format());
+    EXPECT_NE(moved.obj_uid, master.obj_uid);
+}
+
+TEST(ICalendarRead, VCalendar10FromAPhone) {
+    const QByteArray data =
+        "BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VEVENT\r\nSUMMARY:Dentist\r\n"
+        "DTSTART:20270310T083000Z\r\nDTEND:20270310T093000Z\r\nEND:VEVENT\r\n"
+        "BEGIN:VTODO\r\nSUMMARY:Call back\r\nDUE:20270311T170000Z\r\nPRIORITY:1\r\n"
+        "END:VTODO\r\nEND:VCALENDAR\r\n";
+    const ical::ReadCalendarFile file = ical::ReadCalendar(data);
+    ASSERT_TRUE(file.error.isEmpty()) << file.error.toStdString();
+    ASSERT_EQ(file.items.size(), 2u);
+    EXPECT_EQ(file.items[0].item->summary, CString(u"Dentist"));
+    EXPECT_EQ(file.items[0].item->start_time.Format(),
+              COleDateTime(2027, 3, 10, 8, 30, 0).Format());
+    EXPECT_EQ(file.items[1].item->calendar_type, calendar_kind::kTodo);
+    EXPECT_EQ(file.items[1].item->priority, 1);
+}
+
+TEST(ICalendarRead, FilesCutShortOrWithoutItemsAreRefused) {
+    const QByteArray cut = Event("").left(Event("").size() - 30);
+    EXPECT_FALSE(ical::ReadCalendar(cut).error.isEmpty());
+    EXPECT_FALSE(ical::ReadCalendar(Calendar("")).error.isEmpty());
+    EXPECT_FALSE(ical::ReadCalendar("not a calendar").error.isEmpty());
+}
+
+}  // namespace
