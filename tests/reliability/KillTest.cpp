@@ -92,12 +92,13 @@ TEST_P(KillTest, EveryReportedRecordSurvivesWholeAndNoRecordIsHalfWritten) {
             ASSERT_TRUE(loaded.byIndex.contains(index)) << "reported record " << index << " lost";
         }
         // Every stored record is whole, reported or not (the child may die
-        // between a record's commit and its report).
+        // between a group's commit and the reports of its records, so at most
+        // one group is stored unreported).
         for (auto it = loaded.byIndex.cbegin(); it != loaded.byIndex.cend(); ++it) {
             ASSERT_EQ(it.value(), kind.expected(it.key(), CString()))
                 << "record " << it.key() << " is half-written";
         }
-        EXPECT_LE(loaded.byIndex.size(), reported.size() + 1);
+        EXPECT_LE(loaded.byIndex.size(), reported.size() + SaveGroup::kMaxRecords);
         for (const QString& sql : kind.perRecordCounts) {
             EXPECT_EQ(Scalar(CountSql(sql, profile)).toLongLong(), loaded.byIndex.size())
                 << sql.toStdString();

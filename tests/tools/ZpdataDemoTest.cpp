@@ -118,7 +118,8 @@ bool Has(const QJsonValue& list, int value) {
 }
 
 // Every repeating entry starts on a day its pattern names, in the zone the
-// demo ran in; each birthday entry falls on its contact's birthday.
+// demo ran in (an all-day entry on its date); each birthday entry falls on
+// its contact's birthday.
 TEST_F(ZpdataDemoTest, TheSampleAgreesWithItself) {
     int profile = 0;
     for (const char* zone : {"Europe/Berlin", "Pacific/Auckland", "America/Los_Angeles"}) {
@@ -134,9 +135,12 @@ TEST_F(ZpdataDemoTest, TheSampleAgreesWithItself) {
             const QJsonObject item = value.toObject();
             const QString summary = item["summary"].toString();
             SCOPED_TRACE(summary.toStdString());
-            const QDate day = QDateTime::fromString(item["start_time"].toString(), Qt::ISODate)
-                                  .toTimeZone(QTimeZone(zone))
-                                  .date();
+            // An all-day entry's date is its UTC date, the same in every zone.
+            const QDateTime start =
+                QDateTime::fromString(item["start_time"].toString(), Qt::ISODate);
+            const QDate day = item["allday"].toInt() != 0
+                                  ? start.toUTC().date()
+                                  : start.toTimeZone(QTimeZone(zone)).date();
             const int weekday = day.dayOfWeek() % 7;
             const int position = (day.day() - 1) / 7 + 1;
             const QJsonObject r = item["recurrence"].toObject();

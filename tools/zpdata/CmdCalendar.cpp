@@ -42,9 +42,10 @@ QString AlarmText(const CCalendar& item, const TimeDisplay& times) {
     return times.Moment(when);
 }
 
-// An all-day item shows its day, any other its moment.
+// An all-day item shows its date (held at 00:00 UTC, the same in every
+// zone), any other its moment.
 QString WhenText(const CCalendar& item, const COleDateTime& time, const TimeDisplay& times) {
-    return item.allday ? times.Day(time) : times.Moment(time);
+    return item.allday ? DayText(time) : times.Moment(time);
 }
 
 QJsonObject ItemJson(const CCalendar& item, const COleDateTime& end) {

@@ -180,11 +180,16 @@ CCalendar* NewItem(CCalendars& items, unsigned long kind, const CString& summary
     item->end_time = start + COleDateTimeSpan(0, 1, 0, 0);
     return item;
 }
-// An all-day schedule entry: the whole local day.
+// An all-day schedule entry. Its day is held at 00:00 UTC of that date (as
+// Android and the vCard/iCalendar interchange hold all-day dates), so the
+// date is the same in every zone.
 CCalendar* NewDay(CCalendars& items, const CString& summary, const QDate& day) {
-    CCalendar* item = NewItem(items, calendar_kind::kSchedule, summary, At(day, 0));
+    const auto utcAt = [&](int hour, int minute) {
+        return OleOf(QDateTime(day, QTime(hour, minute), Qt::UTC));
+    };
+    CCalendar* item = NewItem(items, calendar_kind::kSchedule, summary, utcAt(0, 0));
     item->allday = 1;
-    item->end_time = At(day, 23, 59);
+    item->end_time = utcAt(23, 59);
     return item;
 }
 
