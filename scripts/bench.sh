@@ -11,10 +11,11 @@ build="$root/build-bench"
 filter=${1:-.}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZPDATAMGR_BUILD_BENCHMARKS=ON \
   >/dev/null
-ninja -C "$build" bench_storeopen bench_messages bench_contacts bench_calendar bench_lookup >/dev/null
+ninja -C "$build" bench_storeopen bench_messages bench_contacts bench_calendar bench_lookup bench_tool \
+  zpdata >/dev/null
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-for program in storeopen messages calendar contacts lookup; do
+for program in storeopen messages calendar contacts lookup tool; do
   echo "running bench_$program ..." >&2
   "$build/bench/bench_$program" --benchmark_filter="$filter" --benchmark_min_time=0.2 \
     --benchmark_format=json --benchmark_out="$out/$program.json" --benchmark_out_format=json \
