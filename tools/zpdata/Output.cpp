@@ -151,10 +151,21 @@ JsonArrayWriter::JsonArrayWriter() {
 void JsonArrayWriter::Add(const QJsonObject& element) {
     // The object's own document, one level deeper: its lines indented by four
     // spaces, without its final line break, the elements separated by ",\n".
-    QByteArray text = QJsonDocument(element).toJson(QJsonDocument::Indented);
-    text.chop(1);
-    text.replace('\n', QByteArrayLiteral("\n    "));
-    text.prepend(m_first ? "    " : ",\n    ");
+    // One pass over the document's bytes (an in-place replace shifts the
+    // rest of the text at every line).
+    const QByteArray document = QJsonDocument(element).toJson(QJsonDocument::Indented);
+    QByteArray text;
+    text.reserve(document.size() + document.size() / 4 + 8);
+    text.append(m_first ? "    " : ",\n    ");
+    const char* const end = document.constData() + document.size() - 1;  // without its last '\n'
+    const char* from = document.constData();
+    for (const char* at = from; at < end; ++at) {
+        if (*at == '\n') {
+            text.append(from, at + 1 - from).append("    ");
+            from = at + 1;
+        }
+    }
+    text.append(from, end - from);
     m_first = false;
     WriteOut(text);
 }
