@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release, runs each program once and prints every
-# library figure as a ratio to its raw SQLite counterparts, measured in the
-# same run. Not part of the test run.
+# library figure as a ratio to its raw SQLite counterparts, and the zpdata
+# tool's time and peak memory against the library's, measured in the same
+# run. Not part of the test run.
 #
 #   scripts/bench.sh                    every benchmark (several minutes)
 #   scripts/bench.sh '/1000/'           only those whose name matches a regex
