@@ -51,7 +51,7 @@ CContacts& Fixture(int n) {
 const bool registered = [] {
     StoreFamily family;
     family.name = "contacts";
-    family.sizes = {1000, 10000, 20000};
+    family.sizes = {1000, 10000, 20000, 100000};
     family.save = [](int n) { return Fixture(n).SaveToDB(kProfile, kGroup, false); };
     family.load = [](long& count) {
         auto loaded = std::make_shared<CContacts>();

@@ -5,6 +5,7 @@
 #include "model/Utilities.h"
 #include "rovurizadu/DBControl.h"
 #include "storage/PimsDBManager.h"
+#include "storage/SaveGroup.h"
 #include "storage/Statements.h"
 
 CString CContactGroups::MakeSelectQuery(SQLMaker& sql) {
@@ -105,11 +106,23 @@ long CContactGroupPairs::SaveToDB() {
     const int count = static_cast<int>(GetSize());
     if (count == 0)
         return 0;
+    // Each pair is one record of a SaveGroup: a failing pair leaves the pairs
+    // before it stored and none of its own, as one commit per pair would, for
+    // one commit per group of pairs.
     PimsDBManager manager;
+    SaveGroup group(&manager);
     for (int i = 0; i < count; ++i) {
-        const int id = statements::Insert(&manager, MakeInsertQuery(GetAt(i)));
-        if (id < 0)
+        if (!group.BeginRecord()) {
+            (void)group.Commit();  // the pairs before it stay; the failure is reported
+            return save_result::kFailed;
+        }
+        const bool written = statements::Insert(&manager, MakeInsertQuery(GetAt(i))) >= 0;
+        if (!group.EndRecord(written) || !written) {
+            (void)group.Commit();
+            return save_result::kFailed;
+        }
+        if (group.Due() && !group.Commit())
             return save_result::kFailed;
     }
-    return count;
+    return group.Commit() ? count : save_result::kFailed;
 }

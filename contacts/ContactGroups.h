@@ -65,7 +65,8 @@ public:
     long OpenFromDB();
     // "insert into Contacts_ContactGroups(contact_id,group_id) values (c,g)"; "" for null.
     CString MakeInsertQuery(CContactGroupPair* pair);
-    // Inserts every pair; the count, 0 when empty, -1 at the first failed insert.
+    // Inserts every pair, committed in groups (storage/SaveGroup.h); the count,
+    // 0 when empty, -1 at the first failed insert (the pairs before it stay).
     long SaveToDB();
 
     // The membership insert for a contact id and a group id.

@@ -587,17 +587,22 @@ long CContacts::OpenGroupPairs(int nProfileId) {
     groups.OpenFromDB(nProfileId);
     CContactGroupPairs pairs;
     pairs.OpenFromDB();
+    // Both lookups are built once, so the pass is linear in pairs and contacts:
+    // the first group with an id names it, the first contact with an id gets it.
+    std::unordered_map<int, const CString*> groupNames;
+    groupNames.reserve(static_cast<std::size_t>(groups.GetCount()));
+    for (int k = 0; k < groups.GetCount(); ++k)
+        groupNames.emplace(groups.GetAt(k)->id, &groups.GetAt(k)->group_name);
+    std::unordered_map<int, CContact*> byId;
+    byId.reserve(static_cast<std::size_t>(GetCount()));
+    for (int i = 0; i < GetCount(); ++i) byId.emplace(GetAt(i)->id, GetAt(i));
     for (INT_PTR p = 0; p < pairs.GetSize(); ++p) {
         const CContactGroupPair* pair = pairs.GetAt(static_cast<int>(p));
-        CString groupName;
-        for (int k = 0; k < groups.GetCount(); ++k) {
-            if (groups.GetAt(k)->id == pair->group_id) {
-                groupName = groups.GetAt(k)->group_name;
-                break;
-            }
-        }
-        if (CContact* contact = GetById(pair->contact_id))
-            contact->NewGroup(groupName);
+        const auto contact = byId.find(pair->contact_id);
+        if (contact == byId.end())
+            continue;
+        const auto group = groupNames.find(pair->group_id);
+        contact->second->NewGroup(group != groupNames.end() ? *group->second : CString());
     }
     return 0;
 }

@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -45,20 +47,26 @@ void CloseIdleLibraryConnections() {
 }
 
 std::vector<std::string>* g_capture = nullptr;
+bool g_captureTransactions = false;
 
-bool IsDataStatement(const char* sql) {
-    static const char* const kWords[] = {"select", "insert", "update", "delete"};
+bool StartsWithWord(const char* sql, const char* const* words, std::size_t count) {
     while (*sql == ' ' || *sql == '\n' || *sql == '\t') ++sql;
-    for (const char* word : kWords) {
-        if (sqlite3_strnicmp(sql, word, 6) == 0)
+    for (std::size_t i = 0; i < count; ++i) {
+        if (sqlite3_strnicmp(sql, words[i], static_cast<int>(std::strlen(words[i]))) == 0)
             return true;
     }
     return false;
 }
 
+bool IsDataStatement(const char* sql) {
+    static const char* const kWords[] = {"select", "insert", "update", "delete"};
+    return StartsWithWord(sql, kWords, std::size(kWords));
+}
+
 int Trace(unsigned, void*, void*, void* text) {
     const char* sql = static_cast<const char*>(text);
-    if (g_capture != nullptr && sql != nullptr && IsDataStatement(sql))
+    if (g_capture != nullptr && sql != nullptr &&
+        (IsDataStatement(sql) || (g_captureTransactions && IsTransactionStatement(sql))))
         g_capture->push_back(sql);
     return 0;
 }
@@ -146,14 +154,23 @@ void RawDb::Exec(const char* sql) const {
     }
 }
 
-std::vector<std::string> CaptureStatements(const std::function<void()>& work) {
+bool IsTransactionStatement(const char* sql) {
+    static const char* const kWords[] = {"begin",    "commit",    "end",
+                                         "rollback", "savepoint", "release"};
+    return StartsWithWord(sql, kWords, std::size(kWords));
+}
+
+std::vector<std::string> CaptureStatements(const std::function<void()>& work,
+                                           bool withTransactions) {
     std::vector<std::string> captured;
     CloseIdleLibraryConnections();
     g_capture = &captured;
+    g_captureTransactions = withTransactions;
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(InstallTrace));
     work();
     sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(InstallTrace));
     g_capture = nullptr;
+    g_captureTransactions = false;
     CloseIdleLibraryConnections();
     if (captured.empty())
         Die("no statement was captured (does Qt use another SQLite?)");
@@ -192,7 +209,8 @@ struct FamilyState {
         auto& slot = saves[n];
         if (!slot) {
             BenchStore::Instance().Reset();
-            slot = std::make_unique<SaveReplay>(CaptureStatements([&] { family.save(n); }));
+            slot = std::make_unique<SaveReplay>(
+                CaptureStatements([&] { family.save(n); }, /*withTransactions=*/true));
         }
         return *slot;
     }
@@ -225,6 +243,10 @@ void SaveAutocommit(FamilyState& state, int n) {
     RawDb db(BenchStore::Instance().Path());
     state.Save(n).Autocommit(db.get());
 }
+void SaveGrouped(FamilyState& state, int n) {
+    RawDb db(BenchStore::Instance().Path());
+    state.Save(n).Grouped(db.get());
+}
 void SaveLimit(FamilyState& state, int n) {
     RawDb db(BenchStore::Instance().Path());
     state.Save(n).OneTransaction(db.get());
@@ -246,6 +268,10 @@ std::size_t LoadRaw(FamilyState& state, int n, std::shared_ptr<void>& keep) {
     return rows;
 }
 
+// The per-statement autocommit counterparts stop at this size: at 100,000
+// records one run of them takes minutes on the shared machine.
+constexpr int64_t kLargestAutocommit = 20000;
+
 void RegisterSave(const std::shared_ptr<FamilyState>& shared, const char* side, SaveSide run) {
     const std::string name = shared->family.name + ".save/" + side;
     auto* bench = benchmark::RegisterBenchmark(name.c_str(), [shared, run](benchmark::State& st) {
@@ -260,7 +286,10 @@ void RegisterSave(const std::shared_ptr<FamilyState>& shared, const char* side, 
         }
         st.counters["records"] = n;
     });
-    for (int64_t n : shared->family.sizes) bench->Arg(n);
+    for (int64_t n : shared->family.sizes) {
+        if (run != SaveAutocommit || n <= kLargestAutocommit)
+            bench->Arg(n);
+    }
     bench->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
@@ -293,7 +322,11 @@ void RegisterLoad(const std::shared_ptr<FamilyState>& shared, const char* side, 
         st.counters["read"] = static_cast<double>(read);
         st.counters["records"] = n;
     });
-    for (int64_t n : shared->family.sizes) bench->Arg(n);
+    const bool autocommit = run == LoadRaw<&LoadReplay::Autocommit>;
+    for (int64_t n : shared->family.sizes) {
+        if (!autocommit || n <= kLargestAutocommit)
+            bench->Arg(n);
+    }
     bench->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
@@ -304,6 +337,7 @@ void RegisterStoreBenchmarks(const StoreFamily& family) {
     shared->family = family;
     RegisterSave(shared, "library", SaveLibrary);
     RegisterSave(shared, "raw_autocommit", SaveAutocommit);
+    RegisterSave(shared, "raw_grouped", SaveGrouped);
     RegisterSave(shared, "raw_limit", SaveLimit);
     RegisterLoad(shared, "library", LoadLibrary);
     RegisterLoad(shared, "raw_autocommit", LoadRaw<&LoadReplay::Autocommit>);

@@ -6,6 +6,7 @@
 //   CaptureStatements        the SQL texts the library runs during one piece of work
 //   RegisterStoreBenchmarks  the six benchmarks of one record family, named
 //                            <family>.<save|load>/<library|raw_autocommit|raw_limit>/<N>
+//                            and <family>.save/raw_grouped/<N>
 //
 // scripts/bench.sh pairs the names to print library/raw ratios.
 #pragma once
@@ -58,9 +59,13 @@ private:
 };
 
 // Runs `work` and returns, in order, every select, insert, update and delete
-// the library ran on connections it opened meanwhile (connection setup and
-// transaction statements are left out).
-std::vector<std::string> CaptureStatements(const std::function<void()>& work);
+// the library ran on connections it opened meanwhile; with `withTransactions`
+// also its transaction statements (BEGIN, COMMIT, SAVEPOINT, RELEASE,
+// ROLLBACK), otherwise those and the connection setup are left out.
+std::vector<std::string> CaptureStatements(const std::function<void()>& work,
+                                           bool withTransactions = false);
+// Whether `sql` begins, ends or marks a transaction or savepoint.
+bool IsTransactionStatement(const char* sql);
 
 // Resident memory of the process (kB), and its peak since the last ResetPeak().
 long ResidentKb();
@@ -85,10 +90,11 @@ struct StoreFamily {
 };
 
 // Registers the family's save and load benchmarks, each with its raw
-// counterparts: the statements the library runs, replayed in autocommit, and
-// the physical limit (prepared statements in one transaction for a save, one
-// ordered select per table for a load). A load benchmark also reports the
-// peak resident memory the load added (counter peak_kb).
+// counterparts: the statements the library runs, replayed in autocommit (up
+// to 20,000 records), for a save also replayed with the library's own
+// transaction statements (its groups and savepoints), and the physical limit (prepared statements
+// in one transaction for a save, one ordered select per table for a load). A load benchmark also
+// reports the peak resident memory the load added (counter peak_kb).
 void RegisterStoreBenchmarks(const StoreFamily& family);
 
 // Runs `select` on a manager held by `collection`, then `perRecord(row)` for

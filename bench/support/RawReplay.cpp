@@ -1,5 +1,7 @@
 #include "support/RawReplay.h"
 
+#include "support/BenchSupport.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -166,6 +168,9 @@ ParameterisedStatement Parameterise(const std::string& sql) {
 SaveReplay::SaveReplay(std::vector<std::string> statements) : m_statements(std::move(statements)) {
     std::map<std::string, std::size_t> shapes;
     for (const std::string& sql : m_statements) {
+        m_control.push_back(IsTransactionStatement(sql.c_str()));
+        if (m_control.back())
+            continue;
         ParameterisedStatement parts = Parameterise(sql);
         const auto found = shapes.emplace(parts.shape, m_shapes.size());
         if (found.second)
@@ -175,6 +180,18 @@ SaveReplay::SaveReplay(std::vector<std::string> statements) : m_statements(std::
 }
 
 void SaveReplay::Autocommit(sqlite3* db) const {
+    for (std::size_t i = 0; i < m_statements.size(); ++i) {
+        if (m_control[i])
+            continue;
+        const std::string& sql = m_statements[i];
+        sqlite3_stmt* statement = Prepare(db, sql);
+        RunToEnd(db, statement);
+        sqlite3_last_insert_rowid(db);
+        sqlite3_finalize(statement);
+    }
+}
+
+void SaveReplay::Grouped(sqlite3* db) const {
     for (const std::string& sql : m_statements) {
         sqlite3_stmt* statement = Prepare(db, sql);
         RunToEnd(db, statement);

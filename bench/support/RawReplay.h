@@ -1,6 +1,8 @@
 // Replays statements captured from the library with the sqlite3 C API alone.
 //
-//   SaveReplay::Autocommit       every statement as text, one after the other
+//   SaveReplay::Autocommit       every data statement as text, one after the other
+//   SaveReplay::Grouped          every statement as text, the library's transaction
+//                                statements included: its save pass without the library
 //   SaveReplay::OneTransaction   each statement shape prepared once, its literals
 //                                bound as parameters, all in one transaction
 //   LoadReplay::Autocommit       every select as text; the rows are copied out
@@ -36,7 +38,9 @@ ParameterisedStatement Parameterise(const std::string& sql);
 class SaveReplay {
 public:
     explicit SaveReplay(std::vector<std::string> statements);
+    // `statements` may hold transaction statements; only Grouped runs them.
     void Autocommit(sqlite3* db) const;
+    void Grouped(sqlite3* db) const;
     void OneTransaction(sqlite3* db) const;
     std::size_t size() const { return m_statements.size(); }
 
@@ -46,6 +50,7 @@ private:
         std::vector<RawValue> values;
     };
     std::vector<std::string> m_statements;
+    std::vector<bool> m_control;  // per statement: a transaction statement
     std::vector<std::string> m_shapes;
     std::vector<Bound> m_bound;
 };

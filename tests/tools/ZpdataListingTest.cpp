@@ -341,3 +341,50 @@ TEST_F(ZpdataTest, TableColumnsLineUpWithWideCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+// A listing written record by record is byte for byte the indented document
+// of its array: the JSON a reader re-serialises gives the same text.
+TEST_F(ZpdataTest, StreamedJsonIsTheIndentedDocumentOfItsArray) {
+    ASSERT_EQ(Zpdata({"demo", "--contacts", "3"}).status, 0);
+    SaveContact(u"Zoë \"quoted\"", u"Back\\slash", [](CContact& c) { c.NewNickname(u"ニック"); });
+    const QStringList commands[] = {{"contacts", "--json"},
+                                    {"calendar", "--json"},
+                                    {"calendar", "--json", "--kind", "memo"},
+                                    {"messages", "--json"},
+                                    {"messages", "--json", "--email"},
+                                    {"contacts", "--json", "--profile", "7"}};
+    for (const QStringList& command : commands) {
+        SCOPED_TRACE(command.join(' ').toStdString());
+        const ToolRun run = Zpdata(command);
+        ASSERT_EQ(run.status, 0);
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(run.out.toUtf8(), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+        ASSERT_TRUE(document.isArray());
+        EXPECT_EQ(run.out, QString::fromUtf8(document.toJson(QJsonDocument::Indented)));
+    }
+}
+
+// A table written row by row pads every column to its widest cell, header
+// included, whichever row holds it.
+TEST_F(ZpdataTest, StreamedTableIsPaddedToItsWidestCell) {
+    SaveContact(u"A", u"B");
+    SaveContact(u"A much longer given name", u"and family name");
+    SaveContact(u"C", u"D");
+    const ToolRun run = Zpdata({"contacts"});
+    ASSERT_EQ(run.status, 0);
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    const int numbersColumn = static_cast<int>(lines[0].indexOf("numbers"));
+    const QString longest = QStringLiteral("and family name");
+    EXPECT_EQ(lines[2].indexOf(longest) + longest.size() + 2, numbersColumn)
+        << run.out.toStdString();
+    for (int i = 1; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].indexOf("+49"), numbersColumn) << lines[i].toStdString();
+    EXPECT_EQ(Zpdata({"contacts", "--profile", "9"}).out,
+              "id  name  numbers  e-mails  groups  trash\n(none)\n");
+}
+
+}  // namespace

@@ -110,26 +110,33 @@ int Calendar(const QStringList& args) {
         items.OpenFromDBWithLastSync(profile, kind, OleOf(since).m_dt);
     else
         items.OpenFromDB(profile, kind, cli.IsSet("all") ? 1 : 0);
-    QJsonArray json;
-    Table table(kind == calendar_kind::kMemo
-                    ? QStringList{"id", "colour", "description", "trash"}
-                    : QStringList{"id", "start", "end", "summary", "repeat", "alarm", "trash"});
-    for (int i = 0; i < items.GetCount(); ++i) {
-        const CCalendar& item = *items.GetAt(i);
-        const COleDateTime end = kind == calendar_kind::kTodo ? item.todo_end_time : item.end_time;
-        json.append(ItemJson(item, end));
-        const QString trash = item.is_deleted ? "yes" : "";
-        if (kind == calendar_kind::kMemo) {
-            table.AddRow({QString::number(item.id), Text(item.color),
-                          Text(item.description).simplified(), trash});
-        } else {
-            table.AddRow({QString::number(item.id), WhenText(item, item.start_time, times),
-                          WhenText(item, end, times), Text(item.summary).simplified(),
-                          RecurrenceText(item.recurrence.GetRecurrenceData(), times),
-                          AlarmText(item, times), trash});
-        }
-    }
-    cli.Json() ? PrintJson(json) : PrintOut(table.Render());
+    const auto endOf = [&](const CCalendar& item) {
+        return kind == calendar_kind::kTodo ? item.todo_end_time : item.end_time;
+    };
+    PrintListing(
+        cli.Json(),
+        kind == calendar_kind::kMemo
+            ? QStringList{"id", "colour", "description", "trash"}
+            : QStringList{"id", "start", "end", "summary", "repeat", "alarm", "trash"},
+        items.GetCount(),
+        [&](int i) {
+            const CCalendar& item = *items.GetAt(i);
+            return ItemJson(item, endOf(item));
+        },
+        [&](int i) {
+            const CCalendar& item = *items.GetAt(i);
+            const QString trash = item.is_deleted ? "yes" : "";
+            if (kind == calendar_kind::kMemo)
+                return QStringList{QString::number(item.id), Text(item.color),
+                                   Text(item.description).simplified(), trash};
+            return QStringList{QString::number(item.id),
+                               WhenText(item, item.start_time, times),
+                               WhenText(item, endOf(item), times),
+                               Text(item.summary).simplified(),
+                               RecurrenceText(item.recurrence.GetRecurrenceData(), times),
+                               AlarmText(item, times),
+                               trash};
+        });
     return kOk;
 }
 

@@ -170,23 +170,29 @@ int Contacts(const QStringList& args) {
         PimsDBManager manager;
         defaultNumbers = DefaultNumbers(*manager.GetDBControl(), profile);
     }
-    QJsonArray json;
-    Table table({"id", "name", "numbers", "e-mails", "groups", "trash"});
-    for (int i = 0; i < contacts.GetCount(); ++i) {
-        const CContact& c = *contacts.GetAt(i);
-        const QString defaultNumber = defaultNumbers.value(c.id);
-        json.append(ContactJson(c, since.isValid(), defaultNumber));
-        QStringList emails, groups;
-        for (int n = 0; n < c.GetEmailCount(); ++n) emails << Text(c.GetEmail(n)->GetEmail());
-        for (int n = 0; n < c.GetGroupCount(); ++n) {
-            CString group;
-            c.GetGroup(n, group);
-            groups << Text(group);
-        }
-        table.AddRow({QString::number(c.id), FullName(c), NumbersText(c, defaultNumber),
-                      emails.join(", "), groups.join(", "), c.is_deleted ? "yes" : ""});
-    }
-    cli.Json() ? PrintJson(json) : PrintOut(table.Render());
+    const bool lastSyncLoad = since.isValid();
+    PrintListing(
+        cli.Json(), {"id", "name", "numbers", "e-mails", "groups", "trash"}, contacts.GetCount(),
+        [&](int i) {
+            const CContact& c = *contacts.GetAt(i);
+            return ContactJson(c, lastSyncLoad, defaultNumbers.value(c.id));
+        },
+        [&](int i) {
+            const CContact& c = *contacts.GetAt(i);
+            QStringList emails, groups;
+            for (int n = 0; n < c.GetEmailCount(); ++n) emails << Text(c.GetEmail(n)->GetEmail());
+            for (int n = 0; n < c.GetGroupCount(); ++n) {
+                CString group;
+                c.GetGroup(n, group);
+                groups << Text(group);
+            }
+            return QStringList{QString::number(c.id),
+                               FullName(c),
+                               NumbersText(c, defaultNumbers.value(c.id)),
+                               emails.join(", "),
+                               groups.join(", "),
+                               c.is_deleted ? "yes" : ""};
+        });
     return kOk;
 }
 

@@ -66,46 +66,56 @@ int ListMessages(const CommandLine& cli, bool email) {
     Collection messages;
     const QList<int> ids =
         LoadWithIds(messages, cli.Profile(), email ? kEmailMessage : kTextMessage);
-    QJsonArray json;
-    Table table(email ? QStringList{"id", "box", "time", "title", "addresses", "content"}
-                      : QStringList{"id", "box", "time", "numbers", "content"});
-    for (int i = 0; i < messages.GetCount(); ++i) {
-        Record* message = messages.GetAt(i);
-        QJsonArray details;
-        QStringList detailTexts;
+    // The detail entries of a message: numbers of a text, addresses of an e-mail.
+    const auto details = [](Record* message, auto each) {
         if constexpr (std::is_same_v<Record, CMsgEmail>) {
             for (int n = 0; n < message->GetEmailAddressCount(); ++n) {
                 const CMsgEmailAddress* address = message->GetEmailAddressAt(n);
-                details.append(QJsonObject{{"address", Text(address->email_address)},
-                                           {"type", static_cast<qint64>(address->email_type)}});
-                detailTexts << Text(address->email_address);
+                each(QStringLiteral("address"), Text(address->email_address),
+                     static_cast<qint64>(address->email_type));
             }
         } else {
             for (int n = 0; n < message->GetNumberCount(); ++n) {
                 const CMessageNumber* number = message->GetNumberAt(n);
-                details.append(QJsonObject{{"number", Text(number->number)},
-                                           {"type", static_cast<qint64>(number->number_type)}});
-                detailTexts << Text(number->number);
+                each(QStringLiteral("number"), Text(number->number),
+                     static_cast<qint64>(number->number_type));
             }
         }
-        QJsonObject object{{"id", ids[i]},
-                           {"box", message->message_box},
-                           {"box_name", BoxName(message->message_box)},
-                           {"type", message->message_type},
-                           {"time", MomentJson(message->message_time)},
-                           {"content", Text(message->message_content)},
-                           {email ? "addresses" : "numbers", details}};
-        QStringList row{QString::number(ids[i]), BoxName(message->message_box),
-                        times.Moment(message->message_time)};
-        if constexpr (std::is_same_v<Record, CMsgEmail>) {
-            object.insert("title", Text(message->message_title));
-            row << Text(message->message_title);
-        }
-        row << detailTexts.join(", ") << Text(message->message_content).simplified();
-        json.append(object);
-        table.AddRow(row);
-    }
-    cli.Json() ? PrintJson(json) : PrintOut(table.Render());
+    };
+    PrintListing(
+        cli.Json(),
+        email ? QStringList{"id", "box", "time", "title", "addresses", "content"}
+              : QStringList{"id", "box", "time", "numbers", "content"},
+        messages.GetCount(),
+        [&](int i) {
+            Record* message = messages.GetAt(i);
+            QJsonArray entries;
+            details(message, [&](const QString& key, const QString& value, qint64 type) {
+                entries.append(QJsonObject{{key, value}, {"type", type}});
+            });
+            QJsonObject object{{"id", ids[i]},
+                               {"box", message->message_box},
+                               {"box_name", BoxName(message->message_box)},
+                               {"type", message->message_type},
+                               {"time", MomentJson(message->message_time)},
+                               {"content", Text(message->message_content)},
+                               {email ? "addresses" : "numbers", entries}};
+            if constexpr (std::is_same_v<Record, CMsgEmail>)
+                object.insert("title", Text(message->message_title));
+            return object;
+        },
+        [&](int i) {
+            Record* message = messages.GetAt(i);
+            QStringList detailTexts;
+            details(message,
+                    [&](const QString&, const QString& value, qint64) { detailTexts << value; });
+            QStringList row{QString::number(ids[i]), BoxName(message->message_box),
+                            times.Moment(message->message_time)};
+            if constexpr (std::is_same_v<Record, CMsgEmail>)
+                row << Text(message->message_title);
+            row << detailTexts.join(", ") << Text(message->message_content).simplified();
+            return row;
+        });
     return kOk;
 }
 

@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "Cli.h"
 
@@ -65,6 +66,35 @@ QString PadTo(const QString& text, int width) {
     return text + QString(std::max(0, width - DisplayWidth(text)), QLatin1Char(' '));
 }
 
+// Printable ASCII: shown as it is, one column per character.
+bool IsPlainAscii(const QString& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+}
+
+// One table line: cells padded to the widths (the last one not), no trailing blanks.
+QString Line(const QList<int>& widths, const QStringList& cells) {
+    QString text;
+    for (int i = 0; i < widths.size(); ++i) {
+        const QString cell = i < cells.size() ? cells[i] : QString();
+        text += i + 1 < widths.size() ? PadTo(cell, widths[i] + 2) : cell;
+    }
+    // No trailing blanks when the last columns are empty.
+    while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+    return text + QLatin1Char('\n');
+}
+
+// Standard output without a flush per call: a listing flushes once at its end.
+void WriteOut(const QByteArray& bytes) {
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+}
+
+QList<int> HeaderWidths(const QStringList& headers) {
+    QList<int> widths;
+    for (const QString& header : headers) widths.append(DisplayWidth(header));
+    return widths;
+}
+
 }  // namespace
 
 Table::Table(QStringList headers) : m_headers(std::move(headers)) {}
@@ -76,27 +106,73 @@ void Table::AddRow(const QStringList& cells) {
 }
 
 QString Table::Render() const {
-    QList<int> widths;
-    for (const QString& header : m_headers) widths.append(DisplayWidth(header));
+    QList<int> widths = HeaderWidths(m_headers);
     for (const QStringList& row : m_rows) {
         for (int i = 0; i < row.size() && i < widths.size(); ++i)
             widths[i] = std::max(widths[i], DisplayWidth(row[i]));
     }
-    auto line = [&](const QStringList& cells) {
-        QString text;
-        for (int i = 0; i < widths.size(); ++i) {
-            const QString cell = i < cells.size() ? cells[i] : QString();
-            text += i + 1 < widths.size() ? PadTo(cell, widths[i] + 2) : cell;
-        }
-        // No trailing blanks when the last columns are empty.
-        while (text.endsWith(QLatin1Char(' '))) text.chop(1);
-        return text + QLatin1Char('\n');
-    };
-    QString out = line(m_headers);
-    for (const QStringList& row : m_rows) out += line(row);
+    QString out = Line(widths, m_headers);
+    for (const QStringList& row : m_rows) out += Line(widths, row);
     if (m_rows.isEmpty())
         out += QStringLiteral("(none)\n");
     return out;
+}
+
+StreamedTable::StreamedTable(const QStringList& headers)
+    : m_widths(HeaderWidths(headers)), m_headers(headers) {}
+
+void StreamedTable::Measure(const QStringList& cells) {
+    for (int i = 0; i < cells.size() && i < m_widths.size(); ++i)
+        m_widths[i] = std::max(m_widths[i], DisplayWidth(Printable(cells[i])));
+}
+
+void StreamedTable::Begin() {
+    WriteOut(Line(m_widths, m_headers).toUtf8());
+}
+
+void StreamedTable::Write(const QStringList& cells) {
+    QStringList shown;
+    shown.reserve(cells.size());
+    for (const QString& cell : cells) shown << Printable(cell);
+    WriteOut(Line(m_widths, shown).toUtf8());
+    m_any = true;
+}
+
+void StreamedTable::End() {
+    if (!m_any)
+        WriteOut(QByteArrayLiteral("(none)\n"));
+    std::fflush(stdout);
+}
+
+JsonArrayWriter::JsonArrayWriter() {
+    WriteOut(QByteArrayLiteral("[\n"));
+}
+
+void JsonArrayWriter::Add(const QJsonObject& element) {
+    // The object's own document, one level deeper: its lines indented by four
+    // spaces, without its final line break, the elements separated by ",\n".
+    // One pass over the document's bytes (an in-place replace shifts the
+    // rest of the text at every line).
+    const QByteArray document = QJsonDocument(element).toJson(QJsonDocument::Indented);
+    QByteArray text;
+    text.reserve(document.size() + document.size() / 4 + 8);
+    text.append(m_first ? "    " : ",\n    ");
+    const char* const end = document.constData() + document.size() - 1;  // without its last '\n'
+    const char* from = document.constData();
+    for (const char* at = from; at < end; ++at) {
+        if (*at == '\n') {
+            text.append(from, at + 1 - from).append("    ");
+            from = at + 1;
+        }
+    }
+    text.append(from, end - from);
+    m_first = false;
+    WriteOut(text);
+}
+
+void JsonArrayWriter::End() {
+    WriteOut(m_first ? QByteArrayLiteral("]\n") : QByteArrayLiteral("\n]\n"));
+    std::fflush(stdout);
 }
 
 QString Text(const CString& text) {
@@ -104,6 +180,8 @@ QString Text(const CString& text) {
 }
 
 QString Printable(const QString& text) {
+    if (IsPlainAscii(text))
+        return text;
     QString out;
     out.reserve(text.size());
     for (const char32_t c : text.toUcs4()) {
@@ -116,6 +194,8 @@ QString Printable(const QString& text) {
 }
 
 int DisplayWidth(const QString& text) {
+    if (IsPlainAscii(text))
+        return static_cast<int>(text.size());
     int width = 0;
     for (const char32_t c : text.toUcs4()) width += CharWidth(c);
     return width;
