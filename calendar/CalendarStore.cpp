@@ -157,7 +157,7 @@ void CCalendars::LoadRuleZoneAndExceptions(const CString& mainSelect,
     std::unordered_map<int, CCalendar*> byId;
     for (CCalendar* item : loaded) byId[item->id] = item;
     // Read with statements of their own, so a store without these columns or
-    // this table (a previous-generation file) gives no rows and loads as before.
+    // this table (a previous-generation file) gives no rows: its items load without them.
     CString sql;
     sql.Format(
         u"select calendar_id,recurrence_rule,time_zone_id from Calendars where calendar_id in "
@@ -183,8 +183,8 @@ void CCalendars::LoadRuleZoneAndExceptions(const CString& mainSelect,
 }
 
 bool CCalendars::SaveRuleZoneAndExceptions(const CCalendar* item, PimsDBManager* manager) {
-    // Items without them get no statement, so the rows of other items are
-    // written exactly as before.
+    // Items without them get no statement: their save runs only the
+    // statements of the main row and its sub-tables.
     if (!item->recurrence_rule.IsEmpty() || !item->time_zone_id.IsEmpty()) {
         CString sql;
         sql.Format(u"UPDATE Calendars SET recurrence_rule=%s,time_zone_id=%s WHERE calendar_id=%d",

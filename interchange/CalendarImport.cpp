@@ -1,5 +1,6 @@
 #include "interchange/CalendarImport.h"
 
+#include "interchange/ApplyPlan.h"
 #include "interchange/ICalendar.h"
 #include "model/Utilities.h"
 
@@ -62,20 +63,7 @@ std::vector<CalendarPlan> PlanCalendarImport(int profileId,
 
 long ApplyCalendarImport(int profileId, std::vector<CalendarPlan>& plan, CWnd* window,
                          UINT message) {
-    CCalendars toSave(window, message);
-    std::vector<CalendarPlan*> saved;
-    for (CalendarPlan& entry : plan) {
-        if (entry.outcome == Outcome::kUnchanged || entry.superseded)
-            continue;
-        CCalendar* copy = toSave.AddNew();
-        *copy = *entry.item;
-        copy->id = entry.item->id;
-        saved.push_back(&entry);
-    }
-    const long result = toSave.SaveReplacingToDB(profileId);
-    for (std::size_t i = 0; i < saved.size() && static_cast<int>(i) < toSave.GetCount(); ++i)
-        saved[i]->item->id = toSave.GetAt(static_cast<int>(i))->id;
-    return result;
+    return ApplyPlan<CCalendars>(profileId, plan, &CalendarPlan::item, window, message);
 }
 
 }  // namespace interchange

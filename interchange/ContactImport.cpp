@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "interchange/ApplyPlan.h"
 #include "interchange/VCard.h"
 #include "model/Utilities.h"
 
@@ -75,20 +76,7 @@ std::vector<ContactPlan> PlanContactImport(int profileId,
 }
 
 long ApplyContactImport(int profileId, std::vector<ContactPlan>& plan, CWnd* window, UINT message) {
-    CContacts toSave(window, message);
-    std::vector<ContactPlan*> saved;
-    for (ContactPlan& entry : plan) {
-        if (entry.outcome == Outcome::kUnchanged || entry.superseded)
-            continue;
-        CContact* copy = toSave.AddNew();
-        *copy = *entry.contact;
-        copy->id = entry.contact->id;
-        saved.push_back(&entry);
-    }
-    const long result = toSave.SaveReplacingToDB(profileId);
-    for (std::size_t i = 0; i < saved.size() && static_cast<int>(i) < toSave.GetCount(); ++i)
-        saved[i]->contact->id = toSave.GetAt(static_cast<int>(i))->id;
-    return result;
+    return ApplyPlan<CContacts>(profileId, plan, &ContactPlan::contact, window, message);
 }
 
 }  // namespace interchange

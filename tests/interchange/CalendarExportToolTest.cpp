@@ -96,17 +96,8 @@ TEST_F(CalendarExportTool, KhalShowsAWeeklyMeetingAt0900LocalAcrossDaylightSavin
 // The calendar listings of a profile without what differs between two copies
 // of the same items: ids and stamps.
 QJsonArray CalendarListing(const CalendarExportTool& test, int profile, const char* kind) {
-    const ProgramRun run =
-        test.Zpdata({"calendar", "--profile", QString::number(profile), "--kind", kind, "--json"});
-    EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    QJsonArray listing = QJsonDocument::fromJson(run.out.toUtf8()).array();
-    for (QJsonValueRef entry : listing) {
-        QJsonObject o = entry.toObject();
-        for (const char* stamp : {"id", "created_time", "modified_time", "xmodified_time"})
-            o.remove(stamp);
-        entry = o;
-    }
-    return listing;
+    return test.StampFreeListing(
+        {"calendar", "--profile", QString::number(profile), "--kind", kind, "--json"});
 }
 
 TEST_F(CalendarExportTool, ExportAndImportGiveTheSameListingsAndReimportChangesNothing) {

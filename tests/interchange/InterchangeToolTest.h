@@ -68,11 +68,15 @@ public:
         file.write(data);
         return file.fileName();
     }
-    // The listing of a profile with what differs between two copies of the
-    // same contacts taken out: ids and stamps.
+    // The contact listing of a profile without what differs between two
+    // copies of the same records.
     QJsonArray Listing(int profile) const {
-        const ProgramRun run =
-            Zpdata({"contacts", "--profile", QString::number(profile), "--json"});
+        return StampFreeListing({"contacts", "--profile", QString::number(profile), "--json"});
+    }
+    // A JSON listing with what differs between two copies of the same
+    // records taken out: ids and stamps.
+    QJsonArray StampFreeListing(const QStringList& args) const {
+        const ProgramRun run = Zpdata(args);
         EXPECT_EQ(run.status, 0) << run.err.toStdString();
         QJsonArray listing = QJsonDocument::fromJson(run.out.toUtf8()).array();
         for (QJsonValueRef entry : listing) {
