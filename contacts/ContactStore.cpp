@@ -582,6 +582,36 @@ long CContacts::MakeGroupPairs(int nProfileId) {
     return pairs.SaveToDB();
 }
 
+long CContacts::MarkDefaultNumbers(int nProfileId) {
+    PimsDBManager manager;
+    const QList<QList<QVariant>> rows = statements::Rows(
+        &manager,
+        CString(QStringLiteral("select c.contact_id, n.number from Contacts c join ContactNumbers "
+                               "n on n.number_id = c.default_number_id and n.contact_id = "
+                               "c.contact_id where c.profile_id = %1")
+                    .arg(nProfileId)));
+    std::unordered_map<int, QString> defaults;
+    defaults.reserve(static_cast<std::size_t>(rows.size()));
+    for (const QList<QVariant>& row : rows)
+        defaults.emplace(row.value(0).toInt(), row.value(1).toString());
+    long marked = 0;
+    for (int i = 0; i < GetCount(); ++i) {
+        CContact* contact = GetAt(i);
+        const auto found = defaults.find(contact->id);
+        if (found == defaults.end())
+            continue;
+        for (int n = 0; n < contact->GetTelephoneCount(); ++n) {
+            CTelephoneNumber* number = contact->GetTelephone(n);
+            if (number->GetNumber().ToQString() == found->second) {
+                number->is_default = true;
+                ++marked;
+                break;
+            }
+        }
+    }
+    return marked;
+}
+
 long CContacts::OpenGroupPairs(int nProfileId) {
     CContactGroups groups;
     groups.OpenFromDB(nProfileId);

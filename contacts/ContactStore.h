@@ -108,6 +108,10 @@ public:
     int SaveToDB_Group(int contactId, int groupId);
     long MakeGroupPairs(int nProfileId);
     long OpenGroupPairs(int nProfileId);
+    // Sets is_default on the number of each loaded contact that the store
+    // names as its default (the loads leave every flag clear); the first
+    // number with the default's text is the one. Returns how many were marked.
+    long MarkDefaultNumbers(int nProfileId);
 
     CWnd* m_pParentWnd = nullptr;
     UINT m_nMessage = 0;

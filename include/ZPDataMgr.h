@@ -21,3 +21,4 @@
 #include "sync/SyncBookkeeping.h"
 #include "lookup/Lookup.h"
 #include "interchange/Interchange.h"
+#include "dav/Dav.h"

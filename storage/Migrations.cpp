@@ -68,9 +68,10 @@ bool ToVersion3(DBControl& db) {
 constexpr Step kSteps[] = {
     {2, AddContactNumberIndex},
     {3, ToVersion3},
+    {4, AddDavMapping},
 };
 constexpr int kStepCount = static_cast<int>(sizeof kSteps / sizeof kSteps[0]);
-constexpr int kCurrentVersion = 3;
+constexpr int kCurrentVersion = 4;
 
 QString Quoted(const QString& text) {
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) +
@@ -112,6 +113,27 @@ bool AddContactNumberIndex(DBControl& db) {
     bool known = false;
     if (!HasTable(db, "ContactNumbers", known))
         return known;
+    return RunAll(db, kStatements);
+}
+
+bool AddDavMapping(DBControl& db) {
+    // One row per profile and kind (1 contacts, 2 calendar): the collection
+    // that profile syncs with. last_sync is an ISO 8601 UTC text.
+    static const QString kStatements[] = {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS DavCollections ("
+                       "collection_id INTEGER PRIMARY KEY, profile_id INTEGER NOT NULL, "
+                       "kind INTEGER NOT NULL, url TEXT NOT NULL, sync_token TEXT, "
+                       "last_sync TEXT, UNIQUE (profile_id, kind))"),
+        // One row per remote item known to be a stored record: its decoded
+        // path, its ETag and a digest of the record as it was at the last
+        // exchange (a record whose digest differs was changed here since).
+        QStringLiteral("CREATE TABLE IF NOT EXISTS DavItems ("
+                       "collection_id INTEGER NOT NULL, path TEXT NOT NULL, etag TEXT, "
+                       "record_id INTEGER NOT NULL, uid TEXT, local_digest TEXT, "
+                       "PRIMARY KEY (collection_id, path))"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_davitems_record ON "
+                       "DavItems(collection_id, record_id)"),
+    };
     return RunAll(db, kStatements);
 }
 

@@ -14,6 +14,9 @@
 //            ContactNumbers that keep one index row per number row
 //   3        table ContactExtensions: a contact's extension items;
 //            Calendars.recurrence_rule and Calendars.time_zone_id
+//   4        tables DavCollections and DavItems: the server collections a
+//            profile syncs with (URL, sync token, last sync) and which stored
+//            record each remote item is (path, ETag, state at the last sync)
 //
 // A step only adds what the store lacks (a table, a column, an index), so it
 // may meet a store whose newer schema script already created part of it. All
@@ -66,5 +69,8 @@ ZPDATAMGR_EXPORT bool AddContactNumberIndex(DBControl& db);
 // unless the table has it.
 ZPDATAMGR_EXPORT bool AddColumnIfMissing(DBControl& db, const QString& table, const QString& column,
                                          const QString& declaration);
+
+// The step to version 4: the CardDAV/CalDAV sync's mapping tables.
+ZPDATAMGR_EXPORT bool AddDavMapping(DBControl& db);
 
 }  // namespace migrations

@@ -30,7 +30,7 @@ protected:
 TEST_F(MigrationsTest, ANewStoreHasTheCurrentVersion) {
     PimsDBManager manager;
     ASSERT_TRUE(PimsDBManager::s_bTablesCreated) << manager.LastError().toStdString();
-    EXPECT_EQ(migrations::CurrentVersion(), 3);
+    EXPECT_EQ(migrations::CurrentVersion(), 4);
     EXPECT_EQ(Version(), migrations::CurrentVersion());
 }
 
@@ -51,9 +51,9 @@ TEST_F(MigrationsTest, AStoreWithoutAVersionIsStampedAndKeepsItsRecords) {
     }
     EXPECT_EQ(Version(), migrations::CurrentVersion());
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and "
-                                    "name='ContactExtensions'"))
+                                    "name in ('ContactExtensions', 'DavCollections', 'DavItems')"))
                   .toInt(),
-              1);
+              3);
     CContacts contacts;
     ASSERT_EQ(contacts.OpenFromDB(1, 1), 1);
     EXPECT_EQ(contacts.GetAt(0)->name.family, CString(u"Old"));

@@ -69,23 +69,8 @@ int ExportContacts(CommandLine& cli) {
     CContacts contacts;
     contacts.OpenFromDB(profile, cli.IsSet("all") ? 1 : 0);
     contacts.OpenGroupPairs(profile);
-    // The loads leave every number's default flag clear; the store's default
-    // number (found by its text, as the listings find it) goes out as `pref`.
-    QHash<int, QString> defaultNumbers;
-    {
-        PimsDBManager manager;
-        defaultNumbers = DefaultNumbers(*manager.GetDBControl(), profile);
-    }
-    for (int i = 0; i < contacts.GetCount(); ++i) {
-        CContact& c = *contacts.GetAt(i);
-        const QString number = defaultNumbers.value(c.id);
-        for (int n = 0; n < c.GetTelephoneCount() && !number.isEmpty(); ++n) {
-            if (Text(c.GetTelephone(n)->GetNumber()) == number) {
-                c.GetTelephone(n)->is_default = true;
-                break;
-            }
-        }
-    }
+    // The store's default number goes out as `pref`.
+    contacts.MarkDefaultNumbers(profile);
     if (cli.IsSet("vdir")) {
         const QString dir = cli.Value("vdir");
         if (!QDir().mkpath(dir))

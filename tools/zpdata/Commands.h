@@ -29,6 +29,7 @@ int Merge(const QStringList& args);
 int Export(const QStringList& args);
 int Import(const QStringList& args);
 int Agenda(const QStringList& args);
+int Sync(const QStringList& args);
 
 // Lays the schema script into place when missing and checks that the default
 // store opens as a store; throws Failure naming the problem otherwise.

@@ -9,7 +9,6 @@ namespace zpdata {
 
 namespace {
 volatile std::sig_atomic_t g_interrupted = 0;
-struct sigaction g_previous {};
 
 // Only sets a flag: the cancel request itself is made on the saving thread, at
 // the next progress message.
@@ -18,23 +17,53 @@ void OnInterrupt(int) {
 }
 }  // namespace
 
-ProgressWindow::ProgressWindow(QString label, int total, std::function<void()> cancel)
-    : m_label(std::move(label)),
-      m_total(total),
-      m_terminal(isatty(STDERR_FILENO) == 1),
-      m_cancel(std::move(cancel)) {
-    g_interrupted = 0;
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &g_previous);
-    Draw();
+ProgressLine::ProgressLine(QString label)
+    : m_label(std::move(label)), m_terminal(isatty(STDERR_FILENO) == 1) {}
+
+void ProgressLine::Show(int done, int total) {
+    const int percent = total > 0 ? done * 100 / total : 100;
+    if (m_terminal) {
+        constexpr int kWidth = 30;
+        const int filled = percent * kWidth / 100;
+        PrintErr(QStringLiteral("\r%1 [%2%3] %4/%5")
+                     .arg(m_label, QString(filled, QLatin1Char('#')),
+                          QString(kWidth - filled, QLatin1Char(' ')))
+                     .arg(done)
+                     .arg(total));
+        m_drawn = true;
+    } else if (done > 0 && (percent / 10 > m_lastPercent / 10 || done == total)) {
+        PrintErr(QStringLiteral("%1: %2/%3\n").arg(m_label).arg(done).arg(total));
+    }
+    m_lastPercent = percent;
 }
 
-ProgressWindow::~ProgressWindow() {
-    Finish();
-    sigaction(SIGINT, &g_previous, nullptr);
+void ProgressLine::Finish() {
+    if (m_terminal && m_drawn)
+        PrintErr(QStringLiteral("\n"));
+    m_drawn = false;
 }
+
+InterruptHandler::InterruptHandler(void (*onInterrupt)(int)) : m_previous(new struct sigaction) {
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, m_previous);
+}
+
+InterruptHandler::~InterruptHandler() {
+    sigaction(SIGINT, m_previous, nullptr);
+    delete m_previous;
+}
+
+ProgressWindow::ProgressWindow(QString label, int total, std::function<void()> cancel)
+    : m_line(std::move(label)),
+      m_total(total),
+      m_cancel(std::move(cancel)),
+      m_interrupt((g_interrupted = 0, OnInterrupt)) {
+    m_line.Show(0, m_total);
+}
+
+ProgressWindow::~ProgressWindow() = default;
 
 bool ProgressWindow::Interrupted() const {
     return g_interrupted != 0;
@@ -44,33 +73,14 @@ LRESULT ProgressWindow::SendMessage(UINT message, WPARAM, LPARAM) {
     if (message != kMessage)
         return 0;
     ++m_stored;
-    Draw();
+    m_line.Show(m_stored, m_total);
     if (g_interrupted && m_cancel)
         m_cancel();
     return 0;
 }
 
-void ProgressWindow::Draw() {
-    const int percent = m_total > 0 ? m_stored * 100 / m_total : 100;
-    if (m_terminal) {
-        constexpr int kWidth = 30;
-        const int filled = percent * kWidth / 100;
-        PrintErr(QStringLiteral("\r%1 [%2%3] %4/%5")
-                     .arg(m_label, QString(filled, QLatin1Char('#')),
-                          QString(kWidth - filled, QLatin1Char(' ')))
-                     .arg(m_stored)
-                     .arg(m_total));
-    } else if (m_stored > 0 && (percent / 10 > m_lastPercent / 10 || m_stored == m_total)) {
-        // Without a terminal: one line at every tenth of the way, and at the end.
-        PrintErr(QStringLiteral("%1: %2/%3\n").arg(m_label).arg(m_stored).arg(m_total));
-    }
-    m_lastPercent = percent;
-}
-
 void ProgressWindow::Finish() {
-    if (m_terminal && !m_finished)
-        PrintErr(QStringLiteral("\n"));
-    m_finished = true;
+    m_line.Finish();
 }
 
 }  // namespace zpdata

@@ -7,11 +7,40 @@
 
 #include <QString>
 
+#include <csignal>
 #include <functional>
 
 #include "Cli.h"
 
 namespace zpdata {
+
+// One progress line on standard error: a bar on a terminal, otherwise a line
+// at every tenth of the way and at the end.
+class ProgressLine {
+public:
+    explicit ProgressLine(QString label);
+    ~ProgressLine() { Finish(); }
+    void Show(int done, int total);
+    // Ends the bar's line on a terminal.
+    void Finish();
+
+private:
+    QString m_label;
+    int m_lastPercent = 0;
+    bool m_terminal;
+    bool m_drawn = false;
+};
+
+// Ctrl-C calls `onInterrupt` (which must be safe in a signal handler) while
+// this object lives.
+class InterruptHandler {
+public:
+    explicit InterruptHandler(void (*onInterrupt)(int));
+    ~InterruptHandler();
+
+private:
+    struct sigaction* m_previous;
+};
 
 class ProgressWindow : public CWnd {
 public:
@@ -31,15 +60,11 @@ public:
     void Finish();
 
 private:
-    void Draw();
-
-    QString m_label;
+    ProgressLine m_line;
     int m_total;
     int m_stored = 0;
-    int m_lastPercent = 0;
-    bool m_terminal;
-    bool m_finished = false;
     std::function<void()> m_cancel;
+    InterruptHandler m_interrupt;
 };
 
 // Saves `items` through `save` (their SaveToDB) with a progress window as the

@@ -39,6 +39,7 @@ const Command kCommands[] = {
     {"export", "write contacts as vCard or calendar items as iCalendar", zpdata::Export},
     {"import", "read vCard or iCalendar files or vdir folders into a profile", zpdata::Import},
     {"agenda", "the occurrences of schedule entries in a range of days", zpdata::Agenda},
+    {"sync", "sync a profile both ways with a CardDAV/CalDAV server", zpdata::Sync},
 };
 
 QString Help() {
