@@ -451,6 +451,11 @@ int CCalendars::TrashFromDB(unsigned char, CStringArray& calendarIds, int profil
         calendarIds, profileId);
 }
 
+int CCalendars::RestoreFromTrash(CStringArray& calendarIds, int profileId) {
+    return RunForIds(u"UPDATE Calendars SET is_deleted=0 WHERE calendar_id=%s AND profile_id=%d",
+                     calendarIds, profileId);
+}
+
 int CCalendars::DeleteFromDB(unsigned char, CStringArray& calendarIds, int profileId) {
     // The exception dates go with a row of this profile, before the row.
     CStringArray sameIds;

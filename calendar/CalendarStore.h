@@ -84,6 +84,9 @@ public:
     // integers are skipped; the caller's list is emptied and the result is 1.
     int TrashFromDB(unsigned char unused, CStringArray& calendarIds, int profileId);
     int DeleteFromDB(unsigned char unused, CStringArray& calendarIds, int profileId);
+    // Takes items out of the trash (is_deleted cleared), with the id rules of
+    // TrashFromDB.
+    int RestoreFromTrash(CStringArray& calendarIds, int profileId);
     // Deletes the Calendars row of every item for `profileId`; a schedule
     // entry's alarm and recurrence rows go too when its row is that profile's
     // (or already gone), never when it belongs to another profile.

@@ -498,6 +498,24 @@ int CContacts::TrashFromDB(CStringArray& ids, int nProfileId) {
     return 1;
 }
 
+int CContacts::RestoreFromTrash(CStringArray& ids, int nProfileId) {
+    const StoreOperation operation(m_pDBManager, m_nRunning);
+    if (ids.IsEmpty())
+        return 1;
+    manager_slot::Ensure(m_pDBManager);
+    for (const CString& idText : ids) {
+        if (!MayChangeContact(idText, nProfileId))
+            continue;
+        CString sql;
+        sql.Format(u"UPDATE Contacts SET is_deleted=0 WHERE contact_id=%s AND profile_id=%d",
+                   static_cast<LPCWSTR>(idText), nProfileId);
+        (void)statements::Run(m_pDBManager, sql);  // reports nothing, as TrashFromDB
+    }
+    manager_slot::Release(m_pDBManager);
+    ids.RemoveAll();
+    return 1;
+}
+
 int CContacts::DeleteFromDB(CStringArray& ids, int nProfileId) {
     const StoreOperation operation(m_pDBManager, m_nRunning);
     if (ids.IsEmpty())

@@ -100,6 +100,9 @@ public:
     // and log entry cleared), run on `manager` inside the caller's transaction;
     // false when a statement failed. idText must be a decimal integer.
     static bool TrashContactRows(PimsDBManager* manager, const CString& idText, int nProfileId);
+    // Takes contacts out of the trash (is_deleted cleared), with the id rules
+    // of TrashFromDB. Returns 1.
+    int RestoreFromTrash(CStringArray& ids, int nProfileId);
     int DeleteFromDB(CStringArray& ids, int nProfileId);
     int DeleteFromDB(int nProfileId);
 

@@ -646,6 +646,18 @@ private:
                         .arg(QLatin1String(F::Noun()));
             return false;
         }
+        // An item there that is a record in the trash here: the item is live
+        // there (another device changed or kept it), so the record comes back.
+        std::vector<int> restore;
+        for (auto& [w, index] : firsts) {
+            const Record* here = m_byId.value(records[index]->id);
+            if (here != nullptr && here->is_deleted)
+                restore.push_back(here->id);
+        }
+        if (!restore.empty() && !F::Restore(m_profile, restore)) {
+            error = QStringLiteral("cannot take %1 out of the trash").arg(QLatin1String(F::Noun()));
+            return false;
+        }
         for (auto& [w, index] : firsts) {
             Record* saved = records[index].get();
             m_put.push_back(

@@ -56,6 +56,13 @@ bool ContactFamily::Trash(int profileId, const std::vector<int>& ids) {
     return contacts.TrashFromDB(texts, profileId) == 1;
 }
 
+bool ContactFamily::Restore(int profileId, const std::vector<int>& ids) {
+    CStringArray texts;
+    IdTexts(ids, texts);
+    CContacts contacts;
+    return contacts.RestoreFromTrash(texts, profileId) == 1;
+}
+
 void CalendarFamily::Load(int profileId, bool withJournals, Collection& into) {
     into.OpenFromDB(profileId, calendar_kind::kSchedule, 1);
     into.OpenFromDB(profileId, calendar_kind::kTodo, 1);
@@ -100,6 +107,13 @@ bool CalendarFamily::Trash(int profileId, const std::vector<int>& ids) {
     IdTexts(ids, texts);
     CCalendars items;
     return items.TrashFromDB(0, texts, profileId) == 1;
+}
+
+bool CalendarFamily::Restore(int profileId, const std::vector<int>& ids) {
+    CStringArray texts;
+    IdTexts(ids, texts);
+    CCalendars items;
+    return items.RestoreFromTrash(texts, profileId) == 1;
 }
 
 }  // namespace dav

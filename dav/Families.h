@@ -34,6 +34,7 @@ struct ContactFamily {
     // place); false when the save failed.
     static bool Save(int profileId, std::vector<std::unique_ptr<Record>>& records);
     static bool Trash(int profileId, const std::vector<int>& ids);
+    static bool Restore(int profileId, const std::vector<int>& ids);
 };
 
 struct CalendarFamily {
@@ -52,6 +53,7 @@ struct CalendarFamily {
     static std::vector<std::unique_ptr<Record>> Read(const QByteArray& text, QString& error);
     static bool Save(int profileId, std::vector<std::unique_ptr<Record>>& records);
     static bool Trash(int profileId, const std::vector<int>& ids);
+    static bool Restore(int profileId, const std::vector<int>& ids);
 };
 
 }  // namespace dav

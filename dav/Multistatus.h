@@ -17,7 +17,7 @@
 namespace dav {
 
 // One <response> of a multistatus.
-struct ResourceProps {
+struct ZPDATAMGR_EXPORT ResourceProps {
     QString path;    // the href as a decoded path ("/user/contacts/a b.vcf")
     int status = 0;  // the response's own status (404 for a member removed
                      // in a sync-collection answer); 0 when it has propstats

@@ -17,7 +17,9 @@
 // "Trashed" is a record in the trash or deleted from the store outright. A
 // trash here against a change there is decided for the trash (the person
 // removed it here): the item is deleted there and the version from there is
-// kept as a conflict file. "Later" compares the record's modification time
+// kept as a conflict file. An item taken from there whose UID is a record in
+// the trash here brings that record back out of the trash (it is live there,
+// so another device kept or changed it). "Later" compares the record's modification time
 // with the item's (REV, LAST-MODIFIED); an item without one counts as later.
 // Whatever loses a conflict is written to the conflicts folder and reported.
 #pragma once

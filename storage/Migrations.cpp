@@ -134,6 +134,14 @@ bool AddDavMapping(DBControl& db) {
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_davitems_record ON "
                        "DavItems(collection_id, record_id)"),
     };
+    // A store without contacts or calendar items (a host's script of other
+    // tables) has nothing to sync.
+    bool knownContacts = false;
+    bool knownCalendars = false;
+    const bool contacts = HasTable(db, "Contacts", knownContacts);
+    const bool calendars = HasTable(db, "Calendars", knownCalendars);
+    if (!contacts && !calendars)
+        return knownContacts && knownCalendars;
     return RunAll(db, kStatements);
 }
 

@@ -1,0 +1,102 @@
+// A real Radicale CardDAV/CalDAV server for the sync tests: started on
+// 127.0.0.1 with a free port, a temporary folder for its collections and a
+// password file of one user, and stopped when the object goes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+
+class RadicaleServer {
+public:
+    static constexpr const char* kUser = "anna";
+    static constexpr const char* kPassword = "s3cret-pass";
+
+    RadicaleServer() { Start(); }
+    ~RadicaleServer() { Stop(); }
+
+    bool Running() const { return m_process.state() == QProcess::Running && m_ready; }
+    // Why the server is not running, when it is not.
+    QString Error() const { return m_error + m_log; }
+    QString Url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_port); }
+    QString Collection(const QString& name) const {
+        return QStringLiteral("%1%2/%3/").arg(Url(), QLatin1String(kUser), name);
+    }
+    QString Log() const { return m_log; }
+
+    void Stop() {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+        m_log += QString::fromUtf8(m_process.readAllStandardError());
+    }
+
+private:
+    static int FreePort() {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0))
+            return 0;
+        return probe.serverPort();
+    }
+
+    bool Fail(const QString& why) {
+        m_error = why;
+        return false;
+    }
+
+    bool WriteFile(const QString& path, const QString& text) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0;
+    }
+
+    bool Start() {
+        if (!m_dir.isValid())
+            return Fail(QStringLiteral("no temporary folder"));
+        m_port = FreePort();
+        if (m_port == 0)
+            return Fail(QStringLiteral("no free port"));
+        const QString users = m_dir.filePath("users");
+        const QString config = m_dir.filePath("config");
+        if (!WriteFile(users, QStringLiteral("%1:%2\n").arg(kUser, kPassword)) ||
+            !WriteFile(config, QStringLiteral("[server]\nhosts = 127.0.0.1:%1\n"
+                                              "[auth]\ntype = htpasswd\nhtpasswd_filename = %2\n"
+                                              "htpasswd_encryption = plain\n"
+                                              "[storage]\nfilesystem_folder = %3\n"
+                                              "[rights]\ntype = owner_only\n"
+                                              "[web]\ntype = none\n"
+                                              "[logging]\nlevel = warning\n")
+                                   .arg(m_port)
+                                   .arg(users, m_dir.filePath("collections"))))
+            return Fail(QStringLiteral("cannot write the server's configuration"));
+        m_process.start(QStringLiteral("radicale"), {QStringLiteral("--config"), config});
+        if (!m_process.waitForStarted(10000))
+            return Fail(QStringLiteral("cannot start radicale (scripts/setup.sh installs it)"));
+        for (int i = 0; i < 200 && !m_ready; ++i) {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_port));
+            m_ready = probe.waitForConnected(100);
+            if (!m_ready)
+                QThread::msleep(50);
+            if (m_process.state() != QProcess::Running)
+                return Fail(QStringLiteral("radicale stopped: %1")
+                                .arg(QString::fromUtf8(m_process.readAllStandardError())));
+        }
+        return m_ready || Fail(QStringLiteral("radicale did not listen on port %1").arg(m_port));
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    int m_port = 0;
+    bool m_ready = false;
+    QString m_log;
+    QString m_error;
+};
