@@ -8,6 +8,7 @@
 #include <QTimeZone>
 
 #include "calendar/CalendarConversions.h"
+#include "interchange/Attendees.h"
 
 namespace ical {
 
@@ -172,6 +173,7 @@ icalcomponent* ItemComponent(const CCalendar& item, const QByteArray& zone) {
             AddLine(c, allday ? DateProperty("EXDATE", Utc(item.exception_dates[i]).date())
                               : TimeProperty("EXDATE", item.exception_dates[i], zone));
     }
+    attendees::Write(c, item);
     AddAlarm(c, item);
     return c;
 }

@@ -6,7 +6,10 @@
 //   kind 3 memo            VJOURNAL    DESCRIPTION, COLOR (RFC 7986 names)
 //   every kind             UID (obj_uid), SUMMARY, DESCRIPTION, LOCATION, CATEGORIES,
 //                          CREATED, LAST-MODIFIED, VALARM (minutes before: relative
-//                          trigger; fixed time: absolute trigger)
+//                          trigger; fixed time: absolute trigger), ORGANIZER and
+//                          ATTENDEE (attendees: CN and address as the name, the
+//                          organizer role 1, ROLE, PARTSTAT and RSVP as codes;
+//                          the table is in Attendees.h)
 //
 // All-day dates are the UTC dates of the item's times (an end that is not a
 // midnight travels exactly in X-ZP-END). Other times are written in the

@@ -13,6 +13,7 @@ extern "C" {
 #include <map>
 
 #include "calendar/CalendarConversions.h"
+#include "interchange/Attendees.h"
 #include "interchange/ICalendar.h"
 
 namespace ical {
@@ -408,6 +409,7 @@ ReadCalendarFile ReadCalendar(const QByteArray& data) {
             read.error = QStringLiteral("RDATE (extra occurrence dates) has no home yet");
         }
         ReadAlarm(c, *item);
+        attendees::Read(c, *item);
         icalproperty* recurrenceId =
             icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY);
         if (read.error.isEmpty())

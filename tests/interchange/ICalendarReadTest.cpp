@@ -166,4 +166,68 @@ TEST(ICalendarRead, FilesCutShortOrWithoutItemsAreRefused) {
     EXPECT_FALSE(ical::ReadCalendar("not a calendar").error.isEmpty());
 }
 
+// ORGANIZER and ATTENDEE as calendar programs write them, and what each
+// attendee holds; what goes out is read back the same, and written again the
+// same text.
+struct AttendeeCase {
+    const char* line;
+    const char16_t* name;
+    int role, status, rsvp, expect;
+};
+
+const AttendeeCase kAttendeeCases[] = {
+    {"ORGANIZER;CN=Olga Organizer:mailto:olga@example.org", u"Olga Organizer <olga@example.org>", 1,
+     0, 0, 0},
+    {"ATTENDEE;CN=\"Doe, Ann\";ROLE=REQ-PARTICIPANT;PARTSTAT=ACCEPTED;RSVP=TRUE:"
+     "MAILTO:ann@example.org",
+     u"Doe, Ann <ann@example.org>", 0, 1, 1, 0},
+    {"ATTENDEE;ROLE=OPT-PARTICIPANT;PARTSTAT=TENTATIVE:mailto:bob@example.org", u"bob@example.org",
+     0, 3, 0, 1},
+    {"ATTENDEE;CN=Room 4;ROLE=NON-PARTICIPANT;PARTSTAT=DECLINED;CUTYPE=ROOM:"
+     "urn:uuid:0b5f0b0e-room-4",
+     u"Room 4 <urn:uuid:0b5f0b0e-room-4>", 0, 2, 0, 2},
+    {"ATTENDEE;CN=Carl Chair;ROLE=CHAIR;PARTSTAT=DELEGATED:mailto:carl@example.org",
+     u"Carl Chair <carl@example.org>", 0, 4, 0, 3},
+    {"ATTENDEE;CN=Nomail Nina;PARTSTAT=NEEDS-ACTION:invalid:nomail", u"Nomail Nina", 0, 0, 0, 0},
+    {"ATTENDEE;CN=Host Codes;X-ZP-ROLE=7;X-ZP-STATUS=12;X-ZP-EXPECT=9;X-ZP-RSVP=2:"
+     "mailto:h@example.org",
+     u"Host Codes <h@example.org>", 7, 12, 2, 9},
+};
+
+TEST(ICalendarAttendees, EachAttendeeWithItsFieldsAndBackAgain) {
+    QByteArray lines;
+    for (const AttendeeCase& test : kAttendeeCases) lines += QByteArray(test.line) + "\r\n";
+    const ical::ReadCalendarFile file = ical::ReadCalendar(Event(lines));
+    ASSERT_EQ(file.items.size(), 1u) << file.error.toStdString();
+    ASSERT_NE(file.items[0].item, nullptr);
+    CCalendar& read = *file.items[0].item;
+    const QByteArray written = ical::WriteCalendar({&read});
+    const ical::ReadCalendarFile again = ical::ReadCalendar(written);
+    ASSERT_EQ(again.items.size(), 1u) << written.toStdString();
+    CCalendar* const both[] = {&read, again.items[0].item.get()};
+    for (CCalendar* item : both) {
+        ASSERT_EQ(item->GetAttendeeCount(), static_cast<int>(std::size(kAttendeeCases)));
+        for (int i = 0; i < item->GetAttendeeCount(); ++i) {
+            const AttendeeCase& test = kAttendeeCases[i];
+            SCOPED_TRACE(test.line);
+            const CAttendee* a = item->GetAttendeeAt(i);
+            EXPECT_EQ(a->name.ToQString().toStdString(),
+                      QString::fromStdU16String(test.name).toStdString());
+            EXPECT_EQ(a->role, test.role);
+            EXPECT_EQ(a->status, test.status);
+            EXPECT_EQ(a->rsvp, test.rsvp);
+            EXPECT_EQ(a->expect, test.expect);
+        }
+    }
+    EXPECT_EQ(QString::fromUtf8(ical::WriteCalendar({both[1]})).toStdString(),
+              QString::fromUtf8(written).toStdString());
+    const QString text = QString::fromUtf8(written).remove("\r\n ");
+    for (const char* line : {"ORGANIZER;CN=Olga Organizer:mailto:olga@example.org",
+                             "ATTENDEE;CN=\"Doe, Ann\";PARTSTAT=ACCEPTED;RSVP=TRUE:mailto:"
+                             "ann@example.org",
+                             "ATTENDEE;CN=Nomail Nina:invalid:nomail"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(line) + "\r\n")) << line << "\n"
+                                                                       << text.toStdString();
+}
+
 }  // namespace

@@ -122,6 +122,7 @@ int ExportCalendar(CommandLine& cli) {
     CCalendars items;
     for (const unsigned long kind : kinds)
         items.OpenFromDB(profile, kind, cli.IsSet("all") ? 1 : 0);
+    items.OpenFromDB_Attendees();
     std::vector<const CCalendar*> all;
     for (int i = 0; i < items.GetCount(); ++i) all.push_back(items.GetAt(i));
     if (cli.IsSet("vdir")) {
