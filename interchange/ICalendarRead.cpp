@@ -10,6 +10,7 @@ extern "C" {
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <map>
 
 #include "calendar/CalendarConversions.h"
@@ -62,6 +63,11 @@ TimeRead ReadTime(icalproperty* property, icalcomponent* root) {
     if (value == nullptr)
         return read;
     icaltimetype t = icalvalue_get_datetime(value);
+    if (icalproperty_isa(property) == ICAL_RDATE_PROPERTY) {
+        // A date, a date-time or a period, whose start counts.
+        const icaldatetimeperiodtype rdate = icalproperty_get_rdate(property);
+        t = icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time;
+    }
     if (icaltime_is_null_time(t))
         return read;
     read.ok = true;
@@ -379,7 +385,12 @@ ReadCalendarFile ReadCalendar(const QByteArray& data) {
         if (icalproperty* modified =
                 icalcomponent_get_first_property(c, ICAL_LASTMODIFIED_PROPERTY))
             item->modified_time = ReadTime(modified, calendar).utc;
-        if (icalproperty* rrule = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY)) {
+        // The rule: held by the packed pattern, or kept verbatim when the
+        // pattern cannot hold it exactly or extra dates (RDATE) come with it.
+        QStringList kept;
+        bool exact = true;
+        icalproperty* rrule = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY);
+        if (rrule != nullptr) {
             const icalrecurrencetype rule = icalproperty_get_rrule(rrule);
             COleDateTime until;
             const bool hasUntil = !icaltime_is_null_time(rule.until);
@@ -392,21 +403,43 @@ ReadCalendarFile ReadCalendar(const QByteArray& data) {
                 else
                     until = COleDateTime(u.year, u.month, u.day, u.hour, u.minute, u.second);
             }
-            if (!ApplyRule(rule, hasUntil ? &until : nullptr, *item)) {
-                char* text = icalrecurrencetype_as_string_r(const_cast<icalrecurrencetype*>(&rule));
-                item->recurrence_rule = CString(Text(text));
-                free(text);
-                read.ruleKept = true;
-            }
+            exact = ApplyRule(rule, hasUntil ? &until : nullptr, *item);
+            char* text = icalrecurrencetype_as_string_r(const_cast<icalrecurrencetype*>(&rule));
+            kept << Text(text);
+            free(text);
+        }
+        std::vector<COleDateTime> extra;
+        for (icalproperty* x = icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY);
+             x != nullptr; x = icalcomponent_get_next_property(c, ICAL_RDATE_PROPERTY)) {
+            const TimeRead date = ReadTime(x, calendar);
+            if (date.ok)
+                extra.push_back(date.utc);
+        }
+        if (!extra.empty()) {
+            std::sort(extra.begin(), extra.end(),
+                      [](const COleDateTime& a, const COleDateTime& b) { return a.m_dt < b.m_dt; });
+            QStringList dates;
+            for (const COleDateTime& date : extra)
+                dates << QStringLiteral("%1%2%3T%4%5%6Z")
+                             .arg(date.GetYear(), 4, 10, QLatin1Char('0'))
+                             .arg(date.GetMonth(), 2, 10, QLatin1Char('0'))
+                             .arg(date.GetDay(), 2, 10, QLatin1Char('0'))
+                             .arg(date.GetHour(), 2, 10, QLatin1Char('0'))
+                             .arg(date.GetMinute(), 2, 10, QLatin1Char('0'))
+                             .arg(date.GetSecond(), 2, 10, QLatin1Char('0'));
+            kept << QStringLiteral("RDATE:") + dates.join(QLatin1Char(','));
+        }
+        if (!exact || !extra.empty()) {
+            item->recurrence_rule = CString(kept.join(QLatin1Char('\n')));
+            read.ruleKept = true;
+        }
+        if (rrule != nullptr || !extra.empty()) {
             for (icalproperty* x = icalcomponent_get_first_property(c, ICAL_EXDATE_PROPERTY);
                  x != nullptr; x = icalcomponent_get_next_property(c, ICAL_EXDATE_PROPERTY)) {
                 const TimeRead exception = ReadTime(x, calendar);
                 if (exception.ok)
                     item->exception_dates.Add(exception.utc);
             }
-        }
-        if (icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY) != nullptr) {
-            read.error = QStringLiteral("RDATE (extra occurrence dates) has no home yet");
         }
         ReadAlarm(c, *item);
         attendees::Read(c, *item);

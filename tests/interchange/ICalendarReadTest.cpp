@@ -230,4 +230,70 @@ TEST(ICalendarAttendees, EachAttendeeWithItsFieldsAndBackAgain) {
                                                                        << text.toStdString();
 }
 
+// Extra dates (RDATE) with a rule or alone: the item is kept with its rule
+// and dates verbatim, its occurrences are the rule's and the extra dates
+// (less the exception dates), and the export carries them back.
+struct ExtraDatesCase {
+    const char* name;
+    QByteArray lines;    // after the event's start 2027-01-05 08:00Z, one hour long
+    QStringList starts;  // the occurrences in January to March 2027, UTC
+};
+
+const ExtraDatesCase kExtraDatesCases[] = {
+    {"WithARule",
+     "RRULE:FREQ=WEEKLY;COUNT=3\r\nRDATE:20270110T080000Z,20270201T120000Z\r\n",
+     {"2027-01-05 08:00", "2027-01-10 08:00", "2027-01-12 08:00", "2027-01-19 08:00",
+      "2027-02-01 12:00"}},
+    {"Alone",
+     "RDATE;VALUE=DATE-TIME:20270120T080000Z\r\n",
+     {"2027-01-05 08:00", "2027-01-20 08:00"}},
+    {"LessAnExceptionDate",
+     "RRULE:FREQ=DAILY;COUNT=2\r\nRDATE:20270115T080000Z\r\nEXDATE:20270106T080000Z\r\n",
+     {"2027-01-05 08:00", "2027-01-15 08:00"}},
+    {"OnTheSameStartAsTheRule",
+     "RRULE:FREQ=DAILY;COUNT=2\r\nRDATE:20270106T080000Z\r\n",
+     {"2027-01-05 08:00", "2027-01-06 08:00"}},
+    {"InAZone",
+     "RDATE;TZID=Europe/Berlin:20270301T090000\r\n",
+     {"2027-01-05 08:00", "2027-03-01 08:00"}},
+    {"APeriodsStart",
+     "RDATE;VALUE=PERIOD:20270125T100000Z/PT3H\r\n",
+     {"2027-01-05 08:00", "2027-01-25 10:00"}},
+};
+
+QStringList Starts(const CCalendar& item) {
+    QStringList starts;
+    for (const occurrences::Occurrence& o : occurrences::Of(item, COleDateTime(2027, 1, 1, 0, 0, 0),
+                                                            COleDateTime(2027, 4, 1, 0, 0, 0))) {
+        starts << o.start.Format().ToQString().left(16);
+        EXPECT_NEAR(o.end.m_dt - o.start.m_dt, 1.0 / 24, 1e-6);
+    }
+    return starts;
+}
+
+TEST(ICalendarRead, ExtraDatesAreKeptWithTheRule) {
+    for (const ExtraDatesCase& test : kExtraDatesCases) {
+        SCOPED_TRACE(test.name);
+        const ical::ReadCalendarFile file = ical::ReadCalendar(Event(test.lines));
+        ASSERT_EQ(file.items.size(), 1u) << file.error.toStdString();
+        ASSERT_NE(file.items[0].item, nullptr) << file.items[0].error.toStdString();
+        const CCalendar& item = *file.items[0].item;
+        EXPECT_TRUE(file.items[0].ruleKept);
+        EXPECT_TRUE(item.recurrence_rule.ToQString().contains("RDATE:"));
+        EXPECT_EQ(Starts(item).join(", ").toStdString(), test.starts.join(", ").toStdString());
+
+        const QByteArray written = ical::WriteCalendar({&item});
+        EXPECT_EQ(written.count("\r\nRDATE"), static_cast<int>(ical::ExtraDates(item).size()))
+            << written.toStdString();
+        const ical::ReadCalendarFile back = ical::ReadCalendar(written);
+        ASSERT_EQ(back.items.size(), 1u);
+        ASSERT_NE(back.items[0].item, nullptr);
+        const CCalendar& again = *back.items[0].item;
+        EXPECT_EQ(again.recurrence_rule.ToQString().toStdString(),
+                  item.recurrence_rule.ToQString().toStdString());
+        EXPECT_EQ(Starts(again), test.starts);
+        EXPECT_EQ(ical::WriteCalendar({&again}), written);
+    }
+}
+
 }  // namespace

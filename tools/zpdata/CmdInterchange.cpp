@@ -265,7 +265,8 @@ int Import(const QStringList& args) {
                     if (entry.ruleKept)
                         keptRules << QStringLiteral("rule kept verbatim at %1: %2 (%3)")
                                          .arg(where, entry.item->summary.ToQString(),
-                                              entry.item->recurrence_rule.ToQString());
+                                              entry.item->recurrence_rule.ToQString().replace(
+                                                  QLatin1Char('\n'), QLatin1String("; ")));
                     items.push_back(std::move(entry.item));
                 }
                 continue;
