@@ -283,7 +283,8 @@ TEST(ICalendarRead, ExtraDatesAreKeptWithTheRule) {
         EXPECT_EQ(Starts(item).join(", ").toStdString(), test.starts.join(", ").toStdString());
 
         const QByteArray written = ical::WriteCalendar({&item});
-        EXPECT_EQ(written.count("\r\nRDATE"), static_cast<int>(ical::ExtraDates(item).size()))
+        EXPECT_EQ(written.mid(written.indexOf("BEGIN:VEVENT")).count("\r\nRDATE"),
+                  static_cast<int>(ical::ExtraDates(item).size()))
             << written.toStdString();
         const ical::ReadCalendarFile back = ical::ReadCalendar(written);
         ASSERT_EQ(back.items.size(), 1u);
