@@ -297,4 +297,75 @@ TEST(ICalendarRead, ExtraDatesAreKeptWithTheRule) {
     }
 }
 
+// vCalendar 1.0's recurrence grammar, converted by libical: the packed
+// pattern's kind, interval, count or end and its days, for an event starting
+// on Monday 4 January 2027.
+struct VCalendarRuleCase {
+    const char* rrule;
+    int kind;
+    int interval;
+    int count;             // 0: no count
+    const char* end;       // the end as Format() gives it; empty: none
+    QList<int> days;       // week days (0 Sunday), month days or months, by kind
+    QList<int> positions;  // for the positioned kinds
+};
+
+const VCalendarRuleCase kVCalendarRuleCases[] = {
+    {"W1 MO TH #10", recurrence_kind::kWeekly, 1, 10, "", {1, 4}, {}},
+    {"D1 #5", recurrence_kind::kDaily, 1, 5, "", {}, {}},
+    {"D2 #0", recurrence_kind::kDaily, 2, 0, "", {}, {}},
+    {"D1", recurrence_kind::kDaily, 1, 2, "", {}, {}},  // no duration: twice
+    {"MD1 15 #0", recurrence_kind::kMonthlyByDay, 1, 0, "", {15}, {}},
+    {"MD3 15 #4", recurrence_kind::kMonthlyByDay, 3, 4, "", {15}, {}},
+    {"YM1 6 #0", recurrence_kind::kYearlyByMonth, 1, 0, "", {6}, {}},
+    {"MP1 2+ TU #3", recurrence_kind::kMonthlyByPos, 1, 3, "", {2}, {2}},
+    {"W2 TU 20271231T000000Z", recurrence_kind::kWeekly, 2, 0, "2027-12-31 00:00:00", {2}, {}},
+};
+
+QList<int> Listed(const RecurrenceList& list) {
+    QList<int> values;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) values << list[i];
+    return values;
+}
+
+TEST(ICalendarRead, VCalendar10RecurrenceRules) {
+    for (const VCalendarRuleCase& test : kVCalendarRuleCases) {
+        SCOPED_TRACE(test.rrule);
+        const QByteArray data =
+            "BEGIN:VCALENDAR\r\nVERSION:1.0\r\nBEGIN:VEVENT\r\nSUMMARY:Repeats\r\n"
+            "DTSTART:20270104T090000Z\r\nDTEND:20270104T100000Z\r\nRRULE:" +
+            QByteArray(test.rrule) + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+        const ical::ReadCalendarFile file = ical::ReadCalendar(data);
+        ASSERT_EQ(file.items.size(), 1u) << file.error.toStdString();
+        ASSERT_NE(file.items[0].item, nullptr) << file.items[0].error.toStdString();
+        const CCalendar& item = *file.items[0].item;
+        const RecurrenceData* r = item.recurrence.GetRecurrenceData();
+        if (r == nullptr) {
+            ADD_FAILURE() << "no pattern";
+            continue;
+        }
+        EXPECT_EQ(r->type, test.kind);
+        EXPECT_EQ(r->interval, test.interval);
+        EXPECT_EQ(r->count, test.count);
+        EXPECT_EQ(r->end.GetStatus() == COleDateTime::valid
+                      ? r->end.Format().ToQString().toStdString()
+                      : std::string(),
+                  std::string(test.end));
+        QList<int> days, positions;
+        if (r->type == recurrence_kind::kWeekly)
+            days = Listed(static_cast<const WeeklyData*>(r)->week_days);
+        else if (r->type == recurrence_kind::kMonthlyByDay)
+            days = Listed(static_cast<const MonthlyByDayData*>(r)->month_days);
+        else if (r->type == recurrence_kind::kYearlyByMonth)
+            days = Listed(static_cast<const YearlyByMonthData*>(r)->months);
+        else if (r->type == recurrence_kind::kMonthlyByPos) {
+            days = Listed(static_cast<const MonthlyByPosData*>(r)->week_days);
+            positions = Listed(static_cast<const MonthlyByPosData*>(r)->positions);
+        }
+        EXPECT_EQ(days, test.days) << ical::RecurrenceRule(item).toStdString();
+        EXPECT_EQ(positions, test.positions);
+        EXPECT_FALSE(file.items[0].ruleKept) << ical::RecurrenceRule(item).toStdString();
+    }
+}
+
 }  // namespace
