@@ -199,8 +199,11 @@ public:
     CArray<COleDateTime, COleDateTime const&> exception_dates;
     // An RFC 5545 rule (the RRULE value) that the packed pattern cannot hold
     // exactly; when set it is the item's rule and `recurrence` holds its
-    // nearest packed form for hosts that read only that. Kept in
-    // Calendars.recurrence_rule (layout version 3).
+    // nearest packed form for hosts that read only that. Extra occurrence
+    // starts follow on a line of their own, "RDATE:" and UTC times
+    // (yyyyMMddTHHmmssZ) separated by commas; the rule line is left out when
+    // only such dates make the item repeat. Kept in Calendars.recurrence_rule
+    // (layout version 3).
     CString recurrence_rule;
     // The IANA zone the item repeats in at the same wall-clock time; empty for
     // the process's zone. Kept in Calendars.time_zone_id (layout version 3).

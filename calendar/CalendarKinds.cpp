@@ -3,6 +3,8 @@
 #include "calendar/CalendarConversions.h"
 #include "model/Utilities.h"
 
+#include <utility>
+
 namespace calendar_store {
 namespace {
 
@@ -211,6 +213,14 @@ const CalendarKind kKinds[] = {
      Span<SubTableId>{nullptr, 0}, tables::OutlookMemoLog},
 };
 
+// The attendee's codes and their CalendarAttendees columns.
+const std::pair<LPCWSTR, int CAttendee::*> kAttendeeCodes[] = {
+    {u"role", &CAttendee::role},
+    {u"status", &CAttendee::status},
+    {u"rsvp", &CAttendee::rsvp},
+    {u"expect", &CAttendee::expect},
+};
+
 // Sub-table rows applied to an item.
 void LoadRecurrence(SQLMaker& maker, QList<QVariant>& row, CCalendar* item) {
     ConvertRecurrenceValue_DB2Calendar(
@@ -230,7 +240,8 @@ void LoadCategory(SQLMaker& maker, QList<QVariant>& row, CCalendar* item) {
     item->NewCategory(maker.GetString(row, u"category_name"));
 }
 void LoadAttendee(SQLMaker& maker, QList<QVariant>& row, CCalendar* item) {
-    item->NewAttendee(maker.GetString(row, u"attendee_name"));
+    CAttendee* attendee = item->NewAttendee(maker.GetString(row, u"attendee_name"));
+    for (const auto& [column, field] : kAttendeeCodes) attendee->*field = maker.GetInt(row, column);
 }
 
 // Rows an item writes.
@@ -368,6 +379,11 @@ CString AttendeeInsert(int calendarId, const CAttendee& attendee) {
     SQLMaker maker;
     maker.AddInt(u"calendar_id", calendarId);
     maker.AddText(u"attendee_name", attendee.name);
+    // A code of 0 is left NULL, which loads as 0.
+    for (const auto& [column, field] : kAttendeeCodes) {
+        if (attendee.*field != 0)
+            maker.AddInt(column, attendee.*field);
+    }
     return maker.MakeInsertQuery(tables::CalendarAttendees);
 }
 

@@ -1,5 +1,6 @@
 // The calendar store's save that replaces records in place, which an import
-// uses so that an item keeps its id when the same item comes in again.
+// uses so that an item keeps its id when the same item comes in again. Unlike
+// SaveToDB it writes the items' attendees too.
 #include "calendar/CalendarKinds.h"
 #include "calendar/CalendarStore.h"
 #include "model/SavePass.h"
@@ -36,7 +37,7 @@ long CCalendars::SaveReplacingToDB(int profileId) {
             sql.Format(u"select calendar_id from Calendars where calendar_id=%d and profile_id=%d",
                        oldId, profileId);
             const bool exists = oldId > 0 && !statements::Rows(manager, sql).isEmpty();
-            if (!SaveItem(item, manager, false))
+            if (!SaveItem(item, manager, false, true))
                 return false;
             if (!exists)
                 return true;

@@ -272,6 +272,32 @@ long CCalendars::OpenFromDB_Attendee(int calendarId, CCalendar* item) {
     return OpenSubTable(static_cast<int>(SubTableId::Attendee), calendarId, item);
 }
 
+long CCalendars::OpenFromDB_Attendees() {
+    if (GetCount() == 0)
+        return 0;
+    std::unordered_map<int, CCalendar*> byId;
+    CString ids;
+    for (int i = 0; i < GetCount(); ++i) {
+        CCalendar* item = GetAt(i);
+        byId[item->id] = item;
+        CString id;
+        id.Format(i == 0 ? u"%d" : u",%d", item->id);
+        ids += id;
+    }
+    const SubTable& subTable = GetSubTable(SubTableId::Attendee);
+    SQLMaker maker;
+    const CString sql = SelectQuery(subTable, maker, CString()) + u" where calendar_id in (" + ids +
+                        u") order by attendee_id";
+    // As the single-item loaders: on the held manager, or one the collection opens and owns.
+    QList<QList<QVariant>> rows = Rows(manager_slot::Ensure(m_pDBManager), sql);
+    for (QList<QVariant>& row : rows) {
+        const auto found = byId.find(maker.GetInt(row, u"calendar_id"));
+        if (found != byId.end())
+            subTable.loadRow(maker, row, found->second);
+    }
+    return static_cast<long>(rows.size());
+}
+
 // ----------------------------------------------------------------- saving
 
 void CCalendars::CancelSave() {
@@ -335,12 +361,15 @@ long CCalendars::SaveToDB(int profileId, bool writeOutlookLog) {
     return RunSavePass(
         {m_pDBManager, &m_nRunning, &s_bCancel, m_pParentWnd, m_nMessage},
         [this] { return GetCount(); },
-        [&](int i, PimsDBManager* manager) { return SaveItem(GetAt(i), manager, writeOutlookLog); },
+        [&](int i, PimsDBManager* manager) {
+            return SaveItem(GetAt(i), manager, writeOutlookLog, false);
+        },
         // An item of no known kind has no insert: it is skipped.
         [this](int i) { return KindForInsert(GetAt(i)->calendar_type) == nullptr; });
 }
 
-bool CCalendars::SaveItem(CCalendar* item, PimsDBManager* manager, bool writeOutlookLog) {
+bool CCalendars::SaveItem(CCalendar* item, PimsDBManager* manager, bool writeOutlookLog,
+                          bool withAttendees) {
     const int id = statements::Insert(manager, MakeInsertQuery(item));
     if (id < 0)
         return false;
@@ -348,7 +377,8 @@ bool CCalendars::SaveItem(CCalendar* item, PimsDBManager* manager, bool writeOut
     const int idBefore = item->id;
     item->id = id;
     if (SaveToDB_Recurrence(id, item) == 0 || SaveToDB_Alarm(id, item) == 0 ||
-        SaveToDB_Category(id, item) == 0 || !SaveRuleZoneAndExceptions(item, manager)) {
+        SaveToDB_Category(id, item) == 0 || !SaveRuleZoneAndExceptions(item, manager) ||
+        (withAttendees && SaveToDB_Attendee(id, item) == 0)) {
         item->id = idBefore;
         return false;
     }

@@ -37,6 +37,9 @@ public:
     long OpenFromDB_Alarm(int calendarId, CCalendar* item);
     long OpenFromDB_Category(int calendarId, CCalendar* item);
     long OpenFromDB_Attendee(int calendarId, CCalendar* item);
+    // Appends to every item of the collection its stored attendees with all
+    // their fields (the loads above leave attendees out); the number of rows.
+    long OpenFromDB_Attendees();
 
     CString MakeSelectQuery_Schedule(SQLMaker& maker);
     CString MakeSelectQuery_Todo(SQLMaker& maker);
@@ -55,10 +58,11 @@ public:
 
     // Saving.
     long SaveToDB(int profileId, bool writeOutlookLog);
-    // Saves every item for profileId, each whole or not at all: an item whose
-    // id is a record of the profile replaces that record in place (its rows
-    // are written anew under the same id; the Outlook logs stay), any other
-    // item is inserted and gets its new id. Returns as SaveToDB.
+    // Saves every item for profileId, each whole or not at all, attendees
+    // included: an item whose id is a record of the profile replaces that
+    // record in place (its rows are written anew under the same id; the
+    // Outlook logs stay), any other item is inserted and gets its new id.
+    // Returns as SaveToDB.
     long SaveReplacingToDB(int profileId);
     static void CancelSave();
     CString MakeInsertQuery(CCalendar* item);
@@ -135,9 +139,10 @@ private:
                                    const std::vector<CCalendar*>& loaded);
     // Writes them for a saved item; false when a statement failed.
     bool SaveRuleZoneAndExceptions(const CCalendar* item, PimsDBManager* manager);
-    // Writes one item's rows (main row, sub-tables, Outlook log); false when
-    // a row could not be written.
-    bool SaveItem(CCalendar* item, PimsDBManager* manager, bool writeOutlookLog);
+    // Writes one item's rows (main row, sub-tables, attendees when asked,
+    // Outlook log); false when a row could not be written.
+    bool SaveItem(CCalendar* item, PimsDBManager* manager, bool writeOutlookLog,
+                  bool withAttendees);
     int DeleteSubTable(LPCWSTR table, long calendarId);
     int WriteOutlookLog(LPCWSTR table, int pcId, const CString& outlookId, int profileId);
     // Runs `format` (one %s for the id, one %d for the profile) for every

@@ -54,17 +54,37 @@ std::vector<std::pair<CString, int>> ResolveGroups(const CContacts& contacts, in
 
 }  // namespace
 
+// The rows of ContactExtensions that hold an organization's units past the
+// first (ContactOrganizations.org_additional holds one text): name this text,
+// value the unit, params the organization's position among the stored ones.
+// They are not extension items and load back into org_additional.
+constexpr char16_t kOrgUnitRow[] = u"X-ZP-ORG-UNIT";
+
 bool CContacts::SaveExtensions(const CContact* contact) {
-    for (int i = 0; i < contact->GetXItemCount(); ++i) {
-        const CXItem* item = contact->GetXItem(i);
+    const auto insert = [&](const CString& name, const CString& value, unsigned long params) {
         SQLMaker maker;
         maker.Clear();
         maker.AddInt(u"contact_id", contact->id);
-        maker.AddText(u"name", item->name);
-        maker.AddText(u"value", item->value);
-        maker.AddInt(u"params", static_cast<int>(item->type));
-        if (statements::Insert(m_pDBManager, maker.MakeInsertQuery(u"ContactExtensions")) < 0)
+        maker.AddText(u"name", name);
+        maker.AddText(u"value", value);
+        maker.AddInt(u"params", static_cast<int>(params));
+        return statements::Insert(m_pDBManager, maker.MakeInsertQuery(u"ContactExtensions")) >= 0;
+    };
+    for (int i = 0; i < contact->GetXItemCount(); ++i) {
+        const CXItem* item = contact->GetXItem(i);
+        if (!insert(item->name, item->value, item->type))
             return false;
+    }
+    int stored = 0;
+    for (int i = 0; i < contact->GetOrganizationCount(); ++i) {
+        const COrganization* org = contact->GetOrganization(i);
+        if (org->IsEmpty())
+            continue;  // not stored, so it takes no position
+        for (INT_PTR k = 1; k < org->org_additional.GetSize(); ++k) {
+            if (!insert(kOrgUnitRow, org->org_additional[k], static_cast<unsigned long>(stored)))
+                return false;
+        }
+        ++stored;
     }
     return true;
 }
@@ -87,8 +107,15 @@ void CContacts::LoadExtensions(const CString& mainSelect, const std::vector<CCon
         const auto found = byId.find(row[0].toInt());
         if (found == byId.end())
             continue;
-        found->second->NewXItem(CString(row[1].toString()), CString(row[2].toString()),
-                                row[3].toUInt(), -1);
+        CContact* contact = found->second;
+        const CString name(row[1].toString());
+        if (name == CString(kOrgUnitRow)) {
+            const int position = row[3].toInt();
+            if (position >= 0 && position < contact->GetOrganizationCount())
+                contact->GetOrganization(position)->org_additional.Add(CString(row[2].toString()));
+            continue;
+        }
+        contact->NewXItem(name, CString(row[2].toString()), row[3].toUInt(), -1);
     }
 }
 

@@ -132,9 +132,11 @@ private:
     long LoadOnHeldManager(const CString& sql, SQLMaker& maker, bool lastSyncColumns);
     // Writes one contact's rows; false when a statement failed.
     bool SaveContact(CContact* contact, int nProfileId, int nGroupId, bool bWriteLog);
-    // Inserts the contact's extension items (table ContactExtensions) in order.
+    // Inserts the contact's extension items (table ContactExtensions) in
+    // order, then its organizations' units past the first.
     bool SaveExtensions(const CContact* contact);
-    // Appends the extension items stored for the contacts a load read.
+    // Appends the extension items and organization units stored for the
+    // contacts a load read.
     void LoadExtensions(const CString& mainSelect, const std::vector<CContact*>& loaded);
     // Overwrites the main row of an existing contact; false when it failed.
     bool UpdateMainRow(const CContact* contact, int nProfileId);

@@ -32,6 +32,7 @@ std::vector<CalendarPlan> PlanCalendarImport(int profileId,
     CCalendars stored;
     for (const BYTE kind : {calendar_kind::kSchedule, calendar_kind::kTodo, calendar_kind::kMemo})
         stored.OpenFromDB(profileId, kind, 1);
+    stored.OpenFromDB_Attendees();  // compared with the incoming items' attendees
     std::vector<std::pair<const CCalendar*, int>> known;
     for (int i = 0; i < stored.GetCount(); ++i) known.emplace_back(stored.GetAt(i), -1);
     std::vector<CalendarPlan> plan;

@@ -7,13 +7,18 @@
 #include <QStringList>
 #include <QTimeZone>
 
+#include <algorithm>
+
 #include "calendar/CalendarConversions.h"
+#include "interchange/Attendees.h"
 
 namespace ical {
 
 namespace {
 
 constexpr const char* kWeekdays[] = {"SU", "MO", "TU", "WE", "TH", "FR", "SA"};
+// The line of a kept rule that holds its extra dates.
+const QString kExtraDates = QStringLiteral("RDATE:");
 
 // The zone an item's times are written in: its own, else the process's;
 // empty for UTC (or a zone libical does not know).
@@ -166,12 +171,18 @@ icalcomponent* ItemComponent(const CCalendar& item, const QByteArray& zone) {
     for (INT_PTR i = 0; i < item.categories.GetSize(); ++i)
         AddText(c, icalproperty_new_categories, item.categories[i].name);
     const QByteArray rule = RecurrenceRule(item);
-    if (!rule.isEmpty()) {
+    const std::vector<COleDateTime> extra = ExtraDates(item);
+    if (!rule.isEmpty())
         AddLine(c, "RRULE:" + rule);
+    for (const COleDateTime& date : extra)
+        AddLine(c, allday ? DateProperty("RDATE", Utc(date).date())
+                          : TimeProperty("RDATE", date, zone));
+    if (!rule.isEmpty() || !extra.empty()) {
         for (INT_PTR i = 0; i < item.exception_dates.GetSize(); ++i)
             AddLine(c, allday ? DateProperty("EXDATE", Utc(item.exception_dates[i]).date())
                               : TimeProperty("EXDATE", item.exception_dates[i], zone));
     }
+    attendees::Write(c, item);
     AddAlarm(c, item);
     return c;
 }
@@ -179,8 +190,13 @@ icalcomponent* ItemComponent(const CCalendar& item, const QByteArray& zone) {
 }  // namespace
 
 QByteArray RecurrenceRule(const CCalendar& item) {
-    if (!item.recurrence_rule.IsEmpty())
-        return item.recurrence_rule.ToQString().toUtf8();
+    if (!item.recurrence_rule.IsEmpty()) {
+        for (const QString& line : item.recurrence_rule.ToQString().split(QLatin1Char('\n'))) {
+            if (!line.startsWith(kExtraDates))
+                return line.trimmed().toUtf8();
+        }
+        return QByteArray();
+    }
     const RecurrenceData* data = item.recurrence.GetRecurrenceData();
     if (data == nullptr)
         return QByteArray();
@@ -240,6 +256,25 @@ QByteArray RecurrenceRule(const CCalendar& item) {
         pieces << (item.allday != 0 ? "UNTIL=" + Utc(data->end).toString("yyyyMMdd")
                                     : "UNTIL=" + Utc(data->end).toString("yyyyMMdd'T'HHmmss'Z'"));
     return pieces.join(';').toUtf8();
+}
+
+std::vector<COleDateTime> ExtraDates(const CCalendar& item) {
+    std::vector<COleDateTime> dates;
+    for (const QString& line : item.recurrence_rule.ToQString().split(QLatin1Char('\n'))) {
+        if (!line.startsWith(kExtraDates))
+            continue;
+        for (const QString& text : line.mid(kExtraDates.size()).split(QLatin1Char(','))) {
+            const QDateTime time =
+                QDateTime::fromString(text.trimmed(), QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+            if (time.isValid())
+                dates.push_back(COleDateTime(time.date().year(), time.date().month(),
+                                             time.date().day(), time.time().hour(),
+                                             time.time().minute(), time.time().second()));
+        }
+    }
+    std::sort(dates.begin(), dates.end(),
+              [](const COleDateTime& a, const COleDateTime& b) { return a.m_dt < b.m_dt; });
+    return dates;
 }
 
 QByteArray ComparableForm(const CCalendar& item) {

@@ -6,7 +6,10 @@
 //   kind 3 memo            VJOURNAL    DESCRIPTION, COLOR (RFC 7986 names)
 //   every kind             UID (obj_uid), SUMMARY, DESCRIPTION, LOCATION, CATEGORIES,
 //                          CREATED, LAST-MODIFIED, VALARM (minutes before: relative
-//                          trigger; fixed time: absolute trigger)
+//                          trigger; fixed time: absolute trigger), ORGANIZER and
+//                          ATTENDEE (attendees: CN and address as the name, the
+//                          organizer role 1, ROLE, PARTSTAT and RSVP as codes;
+//                          the table is in Attendees.h)
 //
 // All-day dates are the UTC dates of the item's times (an end that is not a
 // midnight travels exactly in X-ZP-END). Other times are written in the
@@ -14,10 +17,9 @@
 // with TZID and a VTIMEZONE for each zone used, so that a recurring item
 // stays at its wall-clock time across daylight-saving changes. The pattern
 // goes out as RRULE (the kept rule, recurrence_rule, when the item has one),
-// its exception dates as EXDATE. The holiday flag, class, status and an
-// entry's priority (host codes without a standard name) travel as
-// X-ZP-HOLIDAY, X-ZP-CLASS, X-ZP-STATUS and X-ZP-PRIORITY when they are not
-// the defaults.
+// the kept rule's extra dates as RDATE, its exception dates as EXDATE. The holiday flag, class,
+// status and an entry's priority (host codes without a standard name) travel as X-ZP-HOLIDAY,
+// X-ZP-CLASS, X-ZP-STATUS and X-ZP-PRIORITY when they are not the defaults.
 #pragma once
 
 #include <QByteArray>
@@ -47,7 +49,8 @@ struct ReadCalendarFile {
 // through the zone data (IANA names, and Windows names through their default
 // IANA zone), else through the file's VTIMEZONE; all-day dates are held at
 // 00:00 UTC of their day (as Android holds them). A rule the packed pattern
-// cannot hold exactly is kept in recurrence_rule; an overridden occurrence
+// cannot hold exactly is kept in recurrence_rule, and so is a rule with extra
+// dates (RDATE, with or without an RRULE); an overridden occurrence
 // (RECURRENCE-ID) becomes an item of its own and its original start an
 // exception date of its master. The file is refused as a whole when it is cut
 // short or has no calendar item.
@@ -59,7 +62,10 @@ ZPDATAMGR_EXPORT QByteArray ComparableForm(const CCalendar& item);
 // One VCALENDAR holding the items in order, CRLF line ends, folded by libical.
 ZPDATAMGR_EXPORT QByteArray WriteCalendar(const std::vector<const CCalendar*>& items);
 
-// The RRULE value for the item's pattern; empty when it does not repeat.
+// The RRULE value for the item's pattern; empty when it does not repeat by a rule.
 ZPDATAMGR_EXPORT QByteArray RecurrenceRule(const CCalendar& item);
+
+// The extra occurrence starts (RDATE) its kept rule holds, in order.
+ZPDATAMGR_EXPORT std::vector<COleDateTime> ExtraDates(const CCalendar& item);
 
 }  // namespace ical

@@ -10,9 +10,11 @@ extern "C" {
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <map>
 
 #include "calendar/CalendarConversions.h"
+#include "interchange/Attendees.h"
 #include "interchange/ICalendar.h"
 
 namespace ical {
@@ -61,6 +63,11 @@ TimeRead ReadTime(icalproperty* property, icalcomponent* root) {
     if (value == nullptr)
         return read;
     icaltimetype t = icalvalue_get_datetime(value);
+    if (icalproperty_isa(property) == ICAL_RDATE_PROPERTY) {
+        // A date, a date-time or a period, whose start counts.
+        const icaldatetimeperiodtype rdate = icalproperty_get_rdate(property);
+        t = icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time;
+    }
     if (icaltime_is_null_time(t))
         return read;
     read.ok = true;
@@ -113,11 +120,19 @@ bool ApplyRule(const icalrecurrencetype& rule, const COleDateTime* until, CCalen
     const int monthDays = ListSize(rule.by_month_day, ICAL_BY_MONTHDAY_SIZE);
     const int yearDays = ListSize(rule.by_year_day, ICAL_BY_YEARDAY_SIZE);
     const int months = ListSize(rule.by_month, ICAL_BY_MONTH_SIZE);
+    const int setPositions = ListSize(rule.by_set_pos, ICAL_BY_SETPOS_SIZE);
+    // One weekday picked by one BYSETPOS is that weekday at that position
+    // (BYDAY=TU;BYSETPOS=2 is 2TU; libical converts vCalendar 1.0's
+    // "MP1 2+ TU" so).
+    const int setPosition =
+        setPositions == 1 && days == 1 && icalrecurrencetype_day_position(rule.by_day[0]) == 0
+            ? rule.by_set_pos[0]
+            : 0;
     const bool finer = ListSize(rule.by_second, ICAL_BY_SECOND_SIZE) > 0 ||
                        ListSize(rule.by_minute, ICAL_BY_MINUTE_SIZE) > 0 ||
                        ListSize(rule.by_hour, ICAL_BY_HOUR_SIZE) > 0 ||
                        ListSize(rule.by_week_no, ICAL_BY_WEEKNO_SIZE) > 0 ||
-                       ListSize(rule.by_set_pos, ICAL_BY_SETPOS_SIZE) > 0;
+                       (setPositions > 0 && setPosition == 0);
     // libical holds an interval in 16 bits, which the narrowest packed field
     // (the yearly kinds', above bit 16) holds whole.
     const int interval = std::max<int>(rule.interval, 1);
@@ -128,7 +143,9 @@ bool ApplyRule(const icalrecurrencetype& rule, const COleDateTime* until, CCalen
     for (int i = 0; i < days; ++i) {
         const int weekday =
             static_cast<int>(icalrecurrencetype_day_day_of_week(rule.by_day[i])) - 1;
-        const int position = icalrecurrencetype_day_position(rule.by_day[i]);
+        const int position = icalrecurrencetype_day_position(rule.by_day[i]) != 0
+                                 ? icalrecurrencetype_day_position(rule.by_day[i])
+                                 : setPosition;
         CRecurrence::InsertSorted(weekDays, weekday);
         if (position != 0) {
             positioned = true;
@@ -154,7 +171,9 @@ bool ApplyRule(const icalrecurrencetype& rule, const COleDateTime* until, CCalen
                 // One position of one weekday: 2TU, or -1FR for the last.
                 bool onePosition = days == 1 && positioned;
                 if (onePosition) {
-                    const int position = icalrecurrencetype_day_position(rule.by_day[0]);
+                    const int position = icalrecurrencetype_day_position(rule.by_day[0]) != 0
+                                             ? icalrecurrencetype_day_position(rule.by_day[0])
+                                             : setPosition;
                     onePosition = position == -1 || (position >= 1 && position <= 4);
                 }
                 exact = exact && onePosition && monthDays == 0 && yearDays == 0 && months == 0;
@@ -251,13 +270,32 @@ bool Balanced(const QByteArray& data) {
     return begins == ends && begins > 0;
 }
 
+// vCalendar 1.0: a rule that names neither a duration (#n) nor an end date
+// repeats twice; libical's converter drops such a rule, so "#2" is added.
+QByteArray WithRuleDurations(const QByteArray& data) {
+    static const QRegularExpression endDate(QStringLiteral("^\\d{8}T\\d{6}Z?$"));
+    QList<QByteArray> lines = data.split('\n');
+    for (QByteArray& line : lines) {
+        if (!line.toUpper().startsWith("RRULE"))
+            continue;
+        const bool cr = line.endsWith('\r');
+        QByteArray rule = cr ? line.chopped(1) : line;
+        const QByteArray last = rule.mid(rule.indexOf(':') + 1).trimmed().split(' ').last();
+        if (last.startsWith('#') || endDate.match(QString::fromLatin1(last)).hasMatch())
+            continue;
+        line = rule.trimmed() + " #2" + (cr ? "\r" : "");
+    }
+    return lines.join('\n');
+}
+
 icalcomponent* Parse(const QByteArray& data, bool& vcalendar) {
     vcalendar = QRegularExpression(QStringLiteral("^VERSION:1\\.0\\s*$"),
                                    QRegularExpression::MultilineOption)
                     .match(QString::fromUtf8(data))
                     .hasMatch();
     if (vcalendar) {
-        VObject* object = Parse_MIME(data.constData(), static_cast<unsigned long>(data.size()));
+        const QByteArray text = WithRuleDurations(data);
+        VObject* object = Parse_MIME(text.constData(), static_cast<unsigned long>(text.size()));
         if (object == nullptr)
             return nullptr;
         icalcomponent* converted = icalvcal_convert(object);
@@ -378,7 +416,12 @@ ReadCalendarFile ReadCalendar(const QByteArray& data) {
         if (icalproperty* modified =
                 icalcomponent_get_first_property(c, ICAL_LASTMODIFIED_PROPERTY))
             item->modified_time = ReadTime(modified, calendar).utc;
-        if (icalproperty* rrule = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY)) {
+        // The rule: held by the packed pattern, or kept verbatim when the
+        // pattern cannot hold it exactly or extra dates (RDATE) come with it.
+        QStringList kept;
+        bool exact = true;
+        icalproperty* rrule = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY);
+        if (rrule != nullptr) {
             const icalrecurrencetype rule = icalproperty_get_rrule(rrule);
             COleDateTime until;
             const bool hasUntil = !icaltime_is_null_time(rule.until);
@@ -391,12 +434,37 @@ ReadCalendarFile ReadCalendar(const QByteArray& data) {
                 else
                     until = COleDateTime(u.year, u.month, u.day, u.hour, u.minute, u.second);
             }
-            if (!ApplyRule(rule, hasUntil ? &until : nullptr, *item)) {
-                char* text = icalrecurrencetype_as_string_r(const_cast<icalrecurrencetype*>(&rule));
-                item->recurrence_rule = CString(Text(text));
-                free(text);
-                read.ruleKept = true;
-            }
+            exact = ApplyRule(rule, hasUntil ? &until : nullptr, *item);
+            char* text = icalrecurrencetype_as_string_r(const_cast<icalrecurrencetype*>(&rule));
+            kept << Text(text);
+            free(text);
+        }
+        std::vector<COleDateTime> extra;
+        for (icalproperty* x = icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY);
+             x != nullptr; x = icalcomponent_get_next_property(c, ICAL_RDATE_PROPERTY)) {
+            const TimeRead date = ReadTime(x, calendar);
+            if (date.ok)
+                extra.push_back(date.utc);
+        }
+        if (!extra.empty()) {
+            std::sort(extra.begin(), extra.end(),
+                      [](const COleDateTime& a, const COleDateTime& b) { return a.m_dt < b.m_dt; });
+            QStringList dates;
+            for (const COleDateTime& date : extra)
+                dates << QStringLiteral("%1%2%3T%4%5%6Z")
+                             .arg(date.GetYear(), 4, 10, QLatin1Char('0'))
+                             .arg(date.GetMonth(), 2, 10, QLatin1Char('0'))
+                             .arg(date.GetDay(), 2, 10, QLatin1Char('0'))
+                             .arg(date.GetHour(), 2, 10, QLatin1Char('0'))
+                             .arg(date.GetMinute(), 2, 10, QLatin1Char('0'))
+                             .arg(date.GetSecond(), 2, 10, QLatin1Char('0'));
+            kept << QStringLiteral("RDATE:") + dates.join(QLatin1Char(','));
+        }
+        if (!exact || !extra.empty()) {
+            item->recurrence_rule = CString(kept.join(QLatin1Char('\n')));
+            read.ruleKept = true;
+        }
+        if (rrule != nullptr || !extra.empty()) {
             for (icalproperty* x = icalcomponent_get_first_property(c, ICAL_EXDATE_PROPERTY);
                  x != nullptr; x = icalcomponent_get_next_property(c, ICAL_EXDATE_PROPERTY)) {
                 const TimeRead exception = ReadTime(x, calendar);
@@ -404,10 +472,8 @@ ReadCalendarFile ReadCalendar(const QByteArray& data) {
                     item->exception_dates.Add(exception.utc);
             }
         }
-        if (icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY) != nullptr) {
-            read.error = QStringLiteral("RDATE (extra occurrence dates) has no home yet");
-        }
         ReadAlarm(c, *item);
+        attendees::Read(c, *item);
         icalproperty* recurrenceId =
             icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY);
         if (read.error.isEmpty())

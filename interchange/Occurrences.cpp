@@ -57,7 +57,8 @@ std::vector<Occurrence> Of(const CCalendar& item, const COleDateTime& from,
     const COleDateTime end =
         item.end_time.GetStatus() == COleDateTime::valid ? item.end_time : item.start_time;
     const QByteArray rule = ical::RecurrenceRule(item);
-    if (rule.isEmpty()) {
+    const std::vector<COleDateTime> extra = ical::ExtraDates(item);
+    if (rule.isEmpty() && extra.empty()) {
         if (item.start_time >= from && item.start_time < to)
             found.push_back({&item, item.start_time, end});
         return found;
@@ -72,36 +73,49 @@ std::vector<Occurrence> Of(const CCalendar& item, const COleDateTime& from,
         return QDateTime(local.date(), local.time(), Qt::UTC);
     };
     const qint64 wallLength = wall(localStart).secsTo(wall(Utc(end).toTimeZone(zone)));
-    icaltimetype dtstart = icaltime_null_time();
-    dtstart.year = localStart.date().year();
-    dtstart.month = localStart.date().month();
-    dtstart.day = localStart.date().day();
-    dtstart.hour = localStart.time().hour();
-    dtstart.minute = localStart.time().minute();
-    dtstart.second = localStart.time().second();
-    dtstart.is_date = 0;
-    const icalrecurrencetype recurrence = icalrecurrencetype_from_string(rule.constData());
-    if (recurrence.freq == ICAL_NO_RECURRENCE)
-        return found;
-    icalrecur_iterator* it = icalrecur_iterator_new(recurrence, dtstart);
-    if (it == nullptr)
-        return found;
-    for (int step = 0; step < kMostSteps; ++step) {
-        const icaltimetype next = icalrecur_iterator_next(it);
-        if (icaltime_is_null_time(next))
-            break;
-        const QDateTime local(QDate(next.year, next.month, next.day),
-                              QTime(next.hour, next.minute, next.second), zone);
-        const COleDateTime start = Ole(local);
-        if (start >= to)
-            break;
-        if (start < from || IsException(item, start))
+    // The starts: the rule's (or the first start alone), then the extra dates.
+    std::vector<COleDateTime> starts;
+    if (rule.isEmpty()) {
+        starts.push_back(item.start_time);
+    } else {
+        icaltimetype dtstart = icaltime_null_time();
+        dtstart.year = localStart.date().year();
+        dtstart.month = localStart.date().month();
+        dtstart.day = localStart.date().day();
+        dtstart.hour = localStart.time().hour();
+        dtstart.minute = localStart.time().minute();
+        dtstart.second = localStart.time().second();
+        dtstart.is_date = 0;
+        const icalrecurrencetype recurrence = icalrecurrencetype_from_string(rule.constData());
+        icalrecur_iterator* it = recurrence.freq == ICAL_NO_RECURRENCE
+                                     ? nullptr
+                                     : icalrecur_iterator_new(recurrence, dtstart);
+        for (int step = 0; it != nullptr && step < kMostSteps; ++step) {
+            const icaltimetype next = icalrecur_iterator_next(it);
+            if (icaltime_is_null_time(next))
+                break;
+            const COleDateTime start =
+                Ole(QDateTime(QDate(next.year, next.month, next.day),
+                              QTime(next.hour, next.minute, next.second), zone));
+            if (start >= to)
+                break;
+            starts.push_back(start);
+        }
+        if (it != nullptr)
+            icalrecur_iterator_free(it);
+    }
+    starts.insert(starts.end(), extra.begin(), extra.end());
+    std::sort(starts.begin(), starts.end(),
+              [](const COleDateTime& a, const COleDateTime& b) { return a.m_dt < b.m_dt; });
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const COleDateTime& start = starts[i];
+        const bool repeated = i > 0 && std::fabs(starts[i - 1].m_dt - start.m_dt) < kHalfMinute;
+        if (repeated || start < from || start >= to || IsException(item, start))
             continue;
-        const QDateTime endWall = wall(local).addSecs(wallLength);
+        const QDateTime endWall = wall(Utc(start).toTimeZone(zone)).addSecs(wallLength);
         const QDateTime endLocal(endWall.date(), endWall.time(), zone);
         found.push_back({&item, start, Ole(endLocal)});
     }
-    icalrecur_iterator_free(it);
     return found;
 }
 

@@ -2,6 +2,7 @@
 //
 // A recurring item's rule (its kept rule, or the RRULE of its packed pattern)
 // is expanded with the semantics of RFC 5545 by libical's recurrence iterator,
+// joined by the extra dates of its kept rule (RDATE),
 // at the item's wall-clock time in its zone (time_zone_id, or the process's
 // zone for items a host made), so an occurrence stays at the same local time
 // across daylight-saving changes; occurrences whose start is one of the item's

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTimeZone>
 
@@ -32,15 +33,6 @@ constexpr TypeRow kPlaceTypes[] = {
     {telephone_type::kHome, "HOME"},
 };
 
-template <std::size_t N>
-const TypeRow* RowForCode(const TypeRow (&table)[N], unsigned long code) {
-    for (const TypeRow& row : table) {
-        if (row.code == code)
-            return &row;
-    }
-    return nullptr;
-}
-
 // The own parameter that carries a type code exactly, and the other own names.
 const QString kTypeCodeParam = QStringLiteral("X-ZP-TYPE");
 const QString kLunarParam = QStringLiteral("X-ZP-LUNAR");
@@ -51,6 +43,177 @@ const QString kOtherEvent = QStringLiteral("X-ZP-EVENT");
 const QString kPhoneticFirst = QStringLiteral("X-PHONETIC-FIRST-NAME");
 const QString kPhoneticMiddle = QStringLiteral("X-PHONETIC-MIDDLE-NAME");
 const QString kPhoneticLast = QStringLiteral("X-PHONETIC-LAST-NAME");
+
+// ---------------------------------------------------------------------------
+// Value escaping, both directions share it: an entry's written value is also
+// the key its tied items name it by.
+
+QString Escape(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char(',') || c == QLatin1Char(';'))
+            out += QLatin1Char('\\') + QString(c);
+        else if (c == QLatin1Char('\n'))
+            out += QLatin1String("\\n");
+        else if (c != QLatin1Char('\r'))
+            out += c;
+    }
+    return out;
+}
+
+QString Structured(std::initializer_list<QString> pieces) {
+    QStringList escaped;
+    for (const QString& part : pieces) escaped << Escape(part);
+    return escaped.join(QLatin1Char(';'));
+}
+
+// ---------------------------------------------------------------------------
+// The entry lists a card's TEL, EMAIL, ADR and URL fill, described once for
+// reading and writing.
+
+struct EntryKind {
+    const char* property;
+    const TypeRow* types;
+    std::size_t typeCount;
+    // A type name every entry of the kind has without saying so (TEL's VOICE,
+    // EMAIL's INTERNET): it is no part of a type set that needs keeping.
+    const char* implied;
+    // A name written before the type names in 3.0 only.
+    const char* extra30;
+    int (*count)(const CContact& c);
+    unsigned long (*type)(const CContact& c, int i);
+    // The value as written, escapes included; it is also the entry's key.
+    QString (*value)(const CContact& c, int i);
+    // Whether the entry is the default one (written as pref).
+    bool (*preferred)(const CContact& c, int i);
+};
+
+const EntryKind kEntryKinds[] = {
+    {"TEL", kTelephoneTypes, std::size(kTelephoneTypes), "VOICE", nullptr,
+     [](const CContact& c) { return c.GetTelephoneCount(); },
+     [](const CContact& c, int i) { return c.GetTelephone(i)->GetType(); },
+     [](const CContact& c, int i) { return Escape(c.GetTelephone(i)->GetNumber()); },
+     [](const CContact& c, int i) { return c.GetTelephone(i)->is_default; }},
+    {"EMAIL", kPlaceTypes, std::size(kPlaceTypes), "INTERNET", "INTERNET",
+     [](const CContact& c) { return c.GetEmailCount(); },
+     [](const CContact& c, int i) { return c.GetEmail(i)->GetType(); },
+     [](const CContact& c, int i) { return Escape(c.GetEmail(i)->GetEmail()); },
+     [](const CContact&, int) { return false; }},
+    {"ADR", kPlaceTypes, std::size(kPlaceTypes), nullptr, nullptr,
+     [](const CContact& c) { return c.GetAddressCount(); },
+     [](const CContact& c, int i) { return c.GetAddress(i)->GetType(); },
+     [](const CContact& c, int i) {
+         const CPostalAddress* a = c.GetAddress(i);
+         return Structured({a->post_office, a->extended_address, a->street, a->locality, a->region,
+                            a->postal_code, a->country});
+     },
+     [](const CContact&, int) { return false; }},
+    {"URL", kPlaceTypes, std::size(kPlaceTypes), nullptr, nullptr,
+     [](const CContact& c) { return c.GetURLCount(); },
+     [](const CContact& c, int i) { return c.GetURL(i)->GetType(); },
+     [](const CContact& c, int i) { return c.GetURL(i)->GetURL().ToQString(); },
+     [](const CContact&, int) { return false; }},
+};
+
+const EntryKind* EntryKindOf(const QString& property) {
+    for (const EntryKind& kind : kEntryKinds) {
+        if (property == QLatin1String(kind.property))
+            return &kind;
+    }
+    return nullptr;
+}
+
+// The table row of a code; null when the code has none.
+const TypeRow* RowOf(const EntryKind& kind, unsigned long code) {
+    for (std::size_t i = 0; i < kind.typeCount; ++i) {
+        if (kind.types[i].code == code)
+            return &kind.types[i];
+    }
+    return nullptr;
+}
+
+// The names of a code's table row without the implied name (empty without a row).
+QStringList RowNames(const EntryKind& kind, unsigned long code) {
+    const TypeRow* row = RowOf(kind, code);
+    QStringList names;
+    if (row != nullptr)
+        names = QString::fromLatin1(row->names).split(QLatin1Char(','));
+    if (kind.implied != nullptr)
+        names.removeAll(QLatin1String(kind.implied));
+    return names;
+}
+
+// ---------------------------------------------------------------------------
+// Extension items tied to an entry: a property that shared a group with one
+// entry (Apple's itemN.X-ABLabel), and a type set the entry's code does not
+// spell. Such an item's name ends in the parameter
+//   X-ZP-ENTRY="<property>:<the entry's written value>"
+// with '"', '^' and line ends in the value in RFC 6868's caret form.
+
+const QString kEntryParam = QStringLiteral("X-ZP-ENTRY");
+// The tied item holding a type set as read (its params: the code read with it).
+const QString kTypeSet = QStringLiteral("X-ZP-TYPES");
+
+QString CaretEncoded(const QString& text) {
+    QString out;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('^'))
+            out += QLatin1String("^^");
+        else if (c == QLatin1Char('"'))
+            out += QLatin1String("^'");
+        else if (c == QLatin1Char('\n'))
+            out += QLatin1String("^n");
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString CaretDecoded(const QString& text) {
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+        if (c == QLatin1Char('^') &&
+            (next == QLatin1Char('^') || next == QLatin1Char('\'') || next == QLatin1Char('n'))) {
+            out += next == QLatin1Char('^')    ? QChar(QLatin1Char('^'))
+                   : next == QLatin1Char('\'') ? QChar(QLatin1Char('"'))
+                                               : QChar(QLatin1Char('\n'));
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString TiedName(const QString& head, const EntryKind& kind, const QString& value) {
+    return QStringLiteral("%1;%2=\"%3:%4\"")
+        .arg(head, kEntryParam, QLatin1String(kind.property), CaretEncoded(value));
+}
+
+struct Tie {
+    QString head;      // the property as written beside its entry
+    QString property;  // TEL, EMAIL, ADR or URL
+    QString value;     // the entry's written value
+};
+
+// The tie an extension item's name states; false when it states none.
+bool TieOf(const QString& name, Tie& tie) {
+    const QString marker = QStringLiteral(";%1=\"").arg(kEntryParam);
+    const int at = name.lastIndexOf(marker);
+    if (at < 0 || !name.endsWith(QLatin1Char('"')))
+        return false;
+    const QString target = name.mid(at + marker.size(), name.size() - at - marker.size() - 1);
+    const int colon = target.indexOf(QLatin1Char(':'));
+    if (colon <= 0)
+        return false;
+    tie.head = name.left(at);
+    tie.property = target.left(colon);
+    tie.value = CaretDecoded(target.mid(colon + 1));
+    return true;
+}
 
 // ---------------------------------------------------------------------------
 // Reading: physical lines -> logical lines -> properties.
@@ -366,17 +529,40 @@ const QStringList& KnownNames() {
     return names;
 }
 
-// The head of an extension item: group, name and parameters as they came,
-// without the transfer encoding and charset (the value is kept decoded).
-QString ExtensionHead(const Property& p) {
-    QString head = p.group.isEmpty() ? p.name : p.group + QLatin1Char('.') + p.name;
+// The head of an extension item: group (unless left out), name and parameters
+// as they came, without the transfer encoding and charset (the value is kept
+// decoded); a parameter value with a separator in it is quoted again.
+QString ExtensionHead(const Property& p, bool withGroup = true) {
+    QString head = p.group.isEmpty() || !withGroup ? p.name : p.group + QLatin1Char('.') + p.name;
     for (const Param& param : p.params) {
         if (param.name == QLatin1String("ENCODING") || param.name == QLatin1String("CHARSET"))
             continue;
-        head +=
-            QLatin1Char(';') + param.name + QLatin1Char('=') + param.values.join(QLatin1Char(','));
+        QStringList values;
+        for (const QString& value : param.values) {
+            const bool quote = value.contains(QLatin1Char(':')) ||
+                               value.contains(QLatin1Char(';')) || value.contains(QLatin1Char(','));
+            values << (quote ? QLatin1Char('"') + value + QLatin1Char('"') : value);
+        }
+        head += QLatin1Char(';') + param.name + QLatin1Char('=') + values.join(QLatin1Char(','));
     }
     return head;
+}
+
+// The entry's type names as read (without PREF and the implied name), when
+// the code the entry got from them does not spell them; empty otherwise.
+QStringList TypeSetToKeep(const Property& p, const EntryKind& kind, unsigned long code) {
+    QStringList names;
+    for (const QString& type : p.Types()) {
+        if (type != QLatin1String("PREF") &&
+            (kind.implied == nullptr || type != QLatin1String(kind.implied)) &&
+            !names.contains(type))
+            names << type;
+    }
+    const QStringList spelled = RowNames(kind, code);
+    if (names.isEmpty() ||
+        QSet<QString>(names.begin(), names.end()) == QSet<QString>(spelled.begin(), spelled.end()))
+        return {};
+    return names;
 }
 
 QString Component(const QStringList& pieces, int index) {
@@ -404,7 +590,19 @@ bool ContactFromCard(const QList<Property>& card, CContact& c, QString& error) {
     std::map<QString, std::pair<const Property*, QString>> groupedOrgs;
     QStringList groupOrder;
     QList<const Property*> ungroupedOrgs;
+    // Groups and the number of entries (TEL, EMAIL, ADR, URL) in each: the
+    // other unknown properties of a group with one entry belong to that entry.
+    std::map<QString, int> entriesInGroup;
+    struct ReadEntry {
+        const Property* property;
+        const EntryKind* kind;
+        int index;
+    };
+    std::vector<ReadEntry> entries;
+    QList<const Property*> tied;
     for (const Property& p : card) {
+        if (!p.group.isEmpty() && EntryKindOf(p.name) != nullptr)
+            ++entriesInGroup[p.group];
         if ((p.name == QLatin1String("TITLE") || p.name == QLatin1String("ORG")) &&
             !p.group.isEmpty()) {
             auto& slot = groupedOrgs[p.group];
@@ -434,28 +632,28 @@ bool ContactFromCard(const QList<Property>& card, CContact& c, QString& error) {
             hasName = !c.name.IsEmpty();
         } else if (n == QLatin1String("FN")) {
             formattedName = text.trimmed();
-        } else if (n == QLatin1String("TEL")) {
-            QString number = text.trimmed();
-            if (number.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
-                number = number.mid(4);
-            c.NewTelephone(CString(number),
-                           TypeCode(p, kTelephoneTypes, std::size(kTelephoneTypes)), IsPreferred(p),
-                           -1);
-        } else if (n == QLatin1String("EMAIL")) {
-            c.NewEmail(CString(text.trimmed()), TypeCode(p, kPlaceTypes, std::size(kPlaceTypes)),
-                       -1);
-        } else if (n == QLatin1String("URL")) {
-            c.NewURL(CString(text.trimmed()), TypeCode(p, kPlaceTypes, std::size(kPlaceTypes)), -1);
+        } else if (const EntryKind* kind = EntryKindOf(n)) {
+            const unsigned long type = TypeCode(p, kind->types, kind->typeCount);
+            if (n == QLatin1String("TEL")) {
+                QString number = text.trimmed();
+                if (number.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+                    number = number.mid(4);
+                c.NewTelephone(CString(number), type, IsPreferred(p), -1);
+            } else if (n == QLatin1String("EMAIL")) {
+                c.NewEmail(CString(text.trimmed()), type, -1);
+            } else if (n == QLatin1String("URL")) {
+                c.NewURL(CString(text.trimmed()), type, -1);
+            } else {
+                const QStringList pieces = SplitUnescaped(p.value, QLatin1Char(';'));
+                c.NewAddress(CString(Component(pieces, 0)), CString(Component(pieces, 1)),
+                             CString(Component(pieces, 2)), CString(Component(pieces, 3)),
+                             CString(Component(pieces, 4)), CString(Component(pieces, 5)),
+                             CString(Component(pieces, 6)), type, -1);
+            }
+            entries.push_back({&p, kind, kind->count(c) - 1});
         } else if (n == QLatin1String("IMPP")) {
             const QStringList own = p.ParamValues(kTypeCodeParam);
             c.NewMessenger(CString(text.trimmed()), own.isEmpty() ? 0 : own.first().toULong());
-        } else if (n == QLatin1String("ADR")) {
-            const QStringList pieces = SplitUnescaped(p.value, QLatin1Char(';'));
-            c.NewAddress(CString(Component(pieces, 0)), CString(Component(pieces, 1)),
-                         CString(Component(pieces, 2)), CString(Component(pieces, 3)),
-                         CString(Component(pieces, 4)), CString(Component(pieces, 5)),
-                         CString(Component(pieces, 6)),
-                         TypeCode(p, kPlaceTypes, std::size(kPlaceTypes)), -1);
         } else if (n == QLatin1String("NICKNAME")) {
             for (const QString& nick : SplitUnescaped(p.value, QLatin1Char(',')))
                 c.NewNickname(CString(nick.trimmed()));
@@ -499,7 +697,25 @@ bool ContactFromCard(const QList<Property>& card, CContact& c, QString& error) {
         } else if (n == kOutlookId) {
             c.outlook_id = text;
         } else if (!KnownNames().contains(n)) {
-            c.NewXItem(CString(ExtensionHead(p)), CString(p.value), 0, -1);
+            if (!p.group.isEmpty() && entriesInGroup[p.group] == 1)
+                tied << &p;
+            else
+                c.NewXItem(CString(ExtensionHead(p)), CString(p.value), 0, -1);
+        }
+    }
+    // What belongs to an entry: its type set when its code does not spell it,
+    // and the other properties of its group.
+    for (const ReadEntry& entry : entries) {
+        const QString value = entry.kind->value(c, entry.index);
+        const unsigned long code = entry.kind->type(c, entry.index);
+        const QStringList typeSet = TypeSetToKeep(*entry.property, *entry.kind, code);
+        if (!typeSet.isEmpty())
+            c.NewXItem(CString(TiedName(kTypeSet, *entry.kind, value)),
+                       CString(typeSet.join(QLatin1Char(','))), code, -1);
+        for (const Property* member : tied) {
+            if (member->group == entry.property->group && !member->group.isEmpty())
+                c.NewXItem(CString(TiedName(ExtensionHead(*member, false), *entry.kind, value)),
+                           CString(member->value), 0, -1);
         }
     }
     for (const QString& group : groupOrder) {
@@ -525,26 +741,6 @@ bool ContactFromCard(const QList<Property>& card, CContact& c, QString& error) {
 // ---------------------------------------------------------------------------
 // Writing
 
-QString Escape(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char(',') || c == QLatin1Char(';'))
-            out += QLatin1Char('\\') + QString(c);
-        else if (c == QLatin1Char('\n'))
-            out += QLatin1String("\\n");
-        else if (c != QLatin1Char('\r'))
-            out += c;
-    }
-    return out;
-}
-
-QString Structured(std::initializer_list<QString> pieces) {
-    QStringList escaped;
-    for (const QString& part : pieces) escaped << Escape(part);
-    return escaped.join(QLatin1Char(';'));
-}
-
 class CardWriter {
 public:
     explicit CardWriter(Version version) : m_version(version) {}
@@ -567,16 +763,16 @@ public:
         m_out += "\r\n";
     }
 
-    // TYPE names for a code (from the table, else the own code parameter).
-    template <std::size_t N>
-    QString TypeParams(const TypeRow (&table)[N], unsigned long code, const char* extra) const {
-        QString names;
-        const TypeRow* row = RowForCode(table, code);
-        if (row != nullptr)
-            names = QString::fromLatin1(row->names);
-        if (extra != nullptr && m_version == Version::k30)
-            names = names.isEmpty() ? QString::fromLatin1(extra)
-                                    : QString::fromLatin1(extra) + QLatin1Char(',') + names;
+    // TYPE names for an entry's code: the type set kept for it, else its
+    // table row's names; a code without a row also as the own code parameter.
+    QString TypeParams(const EntryKind& kind, unsigned long code, const QString& keptSet) const {
+        const TypeRow* row = RowOf(kind, code);
+        QString names = !keptSet.isEmpty() ? keptSet
+                        : row != nullptr   ? QString::fromLatin1(row->names)
+                                           : QString();
+        if (kind.extra30 != nullptr && m_version == Version::k30)
+            names = names.isEmpty() ? QString::fromLatin1(kind.extra30)
+                                    : QString::fromLatin1(kind.extra30) + QLatin1Char(',') + names;
         QString params;
         if (!names.isEmpty())
             params += QStringLiteral(";TYPE=") + Case(names);
@@ -678,28 +874,59 @@ QByteArray Write(const CContact& c, Version version, bool comparable) {
             w.Line(*name, Escape(*value));
     }
     for (int i = 0; i < c.GetNicknameCount(); ++i) w.Line("NICKNAME", Escape(c.GetNickname(i)));
-    for (int i = 0; i < c.GetTelephoneCount(); ++i) {
-        const CTelephoneNumber* t = c.GetTelephone(i);
-        QString head = QStringLiteral("TEL") + w.TypeParams(kTelephoneTypes, t->GetType(), nullptr);
-        if (t->is_default && !comparable)
-            head += v4 ? QStringLiteral(";PREF=1") : QStringLiteral(";TYPE=PREF");
-        w.Line(head, Escape(t->GetNumber()));
+    // The extension items tied to an entry go out with it (in a group of
+    // their own when there are any besides the type set); the rest at the end.
+    std::vector<Tie> ties(c.GetXItemCount());
+    std::vector<bool> tiedItem(c.GetXItemCount()), written(c.GetXItemCount());
+    QSet<QString> groupsTaken;
+    for (int x = 0; x < c.GetXItemCount(); ++x) {
+        const QString name = c.GetXItem(x)->name.ToQString();
+        tiedItem[x] = TieOf(name, ties[x]);
+        const QString property = name.section(QLatin1Char(';'), 0, 0);
+        const int dot = property.lastIndexOf(QLatin1Char('.'));
+        if (!tiedItem[x] && dot > 0)
+            groupsTaken << property.left(dot).toUpper();
     }
-    for (int i = 0; i < c.GetEmailCount(); ++i) {
-        const CEmail* e = c.GetEmail(i);
-        w.Line(QStringLiteral("EMAIL") + w.TypeParams(kPlaceTypes, e->GetType(), "INTERNET"),
-               Escape(e->GetEmail()));
-    }
-    for (int i = 0; i < c.GetAddressCount(); ++i) {
-        const CPostalAddress* a = c.GetAddress(i);
-        w.Line(QStringLiteral("ADR") + w.TypeParams(kPlaceTypes, a->GetType(), nullptr),
-               Structured({a->post_office, a->extended_address, a->street, a->locality, a->region,
-                           a->postal_code, a->country}));
-    }
-    for (int i = 0; i < c.GetURLCount(); ++i) {
-        const CURL* u = c.GetURL(i);
-        w.Line(QStringLiteral("URL") + w.TypeParams(kPlaceTypes, u->GetType(), nullptr),
-               u->GetURL().ToQString());
+    int groupNumber = 0;
+    const auto nextGroup = [&] {
+        QString group;
+        do group = QStringLiteral("item%1").arg(++groupNumber);
+        while (groupsTaken.contains(group.toUpper()));
+        return group;
+    };
+    for (const EntryKind& kind : kEntryKinds) {
+        for (int i = 0; i < kind.count(c); ++i) {
+            const QString value = kind.value(c, i);
+            const unsigned long code = kind.type(c, i);
+            QString typeSet;
+            QList<int> members;
+            QStringList memberHeads;
+            for (int x = 0; x < c.GetXItemCount(); ++x) {
+                const Tie& tie = ties[x];
+                if (!tiedItem[x] || written[x] || tie.property != QLatin1String(kind.property) ||
+                    tie.value != value)
+                    continue;
+                if (tie.head == kTypeSet) {
+                    if (!typeSet.isEmpty())
+                        continue;
+                    // A set read with another code than the entry's now says nothing.
+                    written[x] = true;
+                    if (c.GetXItem(x)->type == code)
+                        typeSet = c.GetXItem(x)->value.ToQString();
+                } else if (!memberHeads.contains(tie.head)) {
+                    written[x] = true;
+                    members << x;
+                    memberHeads << tie.head;
+                }
+            }
+            const QString group = members.isEmpty() ? QString() : nextGroup() + QLatin1Char('.');
+            QString head = group + QLatin1String(kind.property) + w.TypeParams(kind, code, typeSet);
+            if (kind.preferred(c, i) && !comparable)
+                head += v4 ? QStringLiteral(";PREF=1") : QStringLiteral(";TYPE=PREF");
+            w.Line(head, value);
+            for (const int x : members)
+                w.Line(group + ties[x].head, c.GetXItem(x)->value.ToQString());
+        }
     }
     for (int i = 0; i < c.GetMessengerCount(); ++i) {
         const CMessenger* m = c.GetMessenger(i);
@@ -757,6 +984,10 @@ QByteArray Write(const CContact& c, Version version, bool comparable) {
         w.Line(kCreated, CardWriter::Timestamp(c.created_time));
     for (int i = 0; i < c.GetXItemCount(); ++i) {
         const CXItem* x = c.GetXItem(i);
+        // A type set whose entry is gone describes nothing; a tied property
+        // whose entry is gone goes out as it is held.
+        if (written[i] || (tiedItem[i] && ties[i].head == kTypeSet))
+            continue;
         w.Line(x->name.ToQString(), x->value.ToQString());
     }
     if (!comparable && c.modified_time.GetStatus() == COleDateTime::valid)

@@ -13,9 +13,25 @@
 //                                      in VCard.cpp; a code without a standard
 //                                      name as the parameter X-ZP-TYPE=<code>;
 //                                      the default number as pref
+//   TYPE names the code does not spell the entry's type set, kept as read (TEL's
+//     (FAX, PAGER, TEXT, HOME+FAX,     VOICE, EMAIL's INTERNET and PREF aside) in
+//     CELL+WORK, X-...)                the extension item X-ZP-TYPES tied to the
+//                                      entry, whose params hold the code read
+//                                      with it; written as the entry's TYPE
+//                                      while the entry still has that code
+//   itemN.X-ABLabel and any other      an extension item tied to the entry (the
+//     unknown property in the group    group's only TEL, EMAIL, ADR or URL):
+//     of one TEL, EMAIL, ADR or URL    written in a group with that entry again
+//                                      (groups re-numbered itemN); one whose
+//                                      entry is gone goes out as it is held
+//   a tie                              the item's name ends in the parameter
+//                                      X-ZP-ENTRY="<TEL|EMAIL|ADR|URL>:<the
+//                                      entry's value as written>", so it stays
+//                                      with its entry whatever the order
 //   NICKNAME, NOTE                     nicknames, comments (one property each)
-//   grpN.ORG + grpN.TITLE              one organization (name; additional texts
-//                                      and position, paired by the group);
+//   grpN.ORG + grpN.TITLE              one organization (name; every further
+//                                      unit an additional text, in order; and
+//                                      position, paired by the group);
 //                                      an ungrouped ORG takes the ungrouped TITLE
 //   TITLE (ungrouped)                  org_title
 //   BDAY, ANNIVERSARY                  events of type 1 and 2; other event codes

@@ -35,7 +35,9 @@ bool HasTable(DBControl& db, const char* name, bool& known) {
 
 // Version 3: the extension items of contacts (the vCard properties the
 // contact model has no field for, kept so that they go out again as they came
-// in), one row per item in the order the contact holds them. A store without
+// in), one row per item in the order the contact holds them; and the units
+// of an organization past the first, which ContactOrganizations.org_additional
+// has no room for (see CContacts::SaveExtensions). A store without
 // a Contacts table (one a host laid out with a script of its own) gets none.
 bool AddContactExtensions(DBControl& db) {
     bool known = false;

@@ -1,5 +1,6 @@
-// The contact store's extension items and its save that replaces records in
-// place (what an import of a record already in the profile does).
+// The contact store's extension items, the organization units it keeps beside
+// them, and its save that replaces records in place (what an import of a
+// record already in the profile does).
 #include <gtest/gtest.h>
 
 #include <ZPDataMgr.h>
@@ -76,6 +77,55 @@ TEST_F(ContactReplaceTest, ARecordOfTheProfileIsReplacedInPlaceAndOthersAreInser
     EXPECT_EQ(Count("Contacts_ContactGroups"), 2);
     EXPECT_EQ(Count("OutlookContactLog"), 1);
     EXPECT_EQ(Count("ContactNumbers"), 1);
+}
+
+// Every unit of an organization comes back, through both saves, at its
+// organization (an empty one before it is not stored and takes no place);
+// org_additional's column keeps the first unit, and no unit shows as an
+// extension item.
+TEST_F(ContactReplaceTest, AllUnitsOfEachOrganizationAreKept) {
+    const auto fill = [](CContact& c) {
+        c.name.family = u"Units";
+        c.NewXItem(u"X-ONE", u"first", 0, -1);
+        c.NewOrganization();  // empty: not stored
+        COrganization* company = c.NewOrganization(u"Company", u"Lead", u"Dept", 0);
+        company->org_additional.Add(u"Team");
+        company->org_additional.Add(u"Squad; B");
+        c.NewOrganization(u"Club", nullptr, nullptr, 5);
+        COrganization* board = c.NewOrganization(u"Board", nullptr, u"North", 0);
+        board->org_additional.Add(u"Region 2");
+    };
+    const std::vector<std::vector<QString>> expected = {
+        {"Dept", "Team", "Squad; B"}, {}, {"North", "Region 2"}};
+    const auto check = [&](const char* save) {
+        SCOPED_TRACE(save);
+        CContacts loaded;
+        ASSERT_EQ(loaded.OpenFromDB(1, 0), 1);
+        const CContact* c = loaded.GetAt(0);
+        ASSERT_EQ(c->GetOrganizationCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            std::vector<QString> units;
+            for (INT_PTR k = 0; k < c->GetOrganization(i)->org_additional.GetSize(); ++k)
+                units.push_back(c->GetOrganization(i)->org_additional[k].ToQString());
+            EXPECT_EQ(units, expected[i]) << i;
+        }
+        ASSERT_EQ(c->GetXItemCount(), 1);
+        EXPECT_EQ(c->GetXItem(0)->name, CString(u"X-ONE"));
+        EXPECT_EQ(Scalar("select org_additional from ContactOrganizations where org_name='Company'")
+                      .toString(),
+                  QString("Dept"));
+    };
+    CContacts contacts;
+    fill(*contacts.AddNew());
+    ASSERT_EQ(contacts.SaveToDB(1, 0, false), 1);
+    check("SaveToDB");
+
+    CContacts again;
+    CContact* replacing = again.AddNew();
+    fill(*replacing);
+    replacing->id = contacts.GetAt(0)->id;
+    ASSERT_EQ(again.SaveReplacingToDB(1), 1);
+    check("SaveReplacingToDB");
 }
 
 }  // namespace

@@ -323,4 +323,93 @@ print(json.dumps(out))
     EXPECT_EQ(index, read.size());
 }
 
+// A meeting's organizer and attendees through the store: python3-icalendar
+// reads each with its name, address and reply; the same file again changes
+// nothing.
+TEST_F(CalendarExportTool, OrganizerAndAttendeesGoThroughTheStore) {
+    const QByteArray meeting =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//EN\r\nBEGIN:VEVENT\r\nUID:m1\r\n"
+        "DTSTAMP:20270101T000000Z\r\nSUMMARY:Review\r\nDTSTART:20270105T080000Z\r\n"
+        "DTEND:20270105T090000Z\r\nORGANIZER;CN=Olga:mailto:olga@example.org\r\n"
+        "ATTENDEE;CN=\"Doe, Ann\";PARTSTAT=ACCEPTED;RSVP=TRUE:mailto:ann@example.org\r\n"
+        "ATTENDEE;ROLE=OPT-PARTICIPANT;PARTSTAT=TENTATIVE:mailto:bob@example.org\r\n"
+        "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    const QString original = Write("meeting.ics", meeting);
+    ASSERT_EQ(Zpdata({"import", original}).status, 0);
+    const QString file = File("out.ics");
+    ASSERT_EQ(Zpdata({"export", "calendar", "--output", file}).status, 0);
+    const QByteArray script = R"PY(
+import json, sys
+from icalendar import Calendar
+event = next(c for c in Calendar.from_ical(open(sys.argv[1], "rb").read()).walk("VEVENT"))
+def person(p):
+    return [str(p), str(p.params.get("CN", "")), str(p.params.get("ROLE", "")),
+            str(p.params.get("PARTSTAT", "")), str(p.params.get("RSVP", ""))]
+attendees = event.get("attendee", [])
+if not isinstance(attendees, list):
+    attendees = [attendees]
+print(json.dumps({"organizer": person(event["organizer"]),
+                  "attendees": [person(a) for a in attendees]}))
+)PY";
+    const ProgramRun run =
+        RunProgram("/usr/bin/python3", {Write("read.py", script), file}, Environment());
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QJsonObject expected = QJsonDocument::fromJson(R"({
+        "organizer": ["mailto:olga@example.org", "Olga", "", "", ""],
+        "attendees": [["mailto:ann@example.org", "Doe, Ann", "", "ACCEPTED", "TRUE"],
+                      ["mailto:bob@example.org", "", "OPT-PARTICIPANT", "TENTATIVE", ""]]})")
+                                     .object();
+    EXPECT_EQ(QJsonDocument::fromJson(run.out.toUtf8()).object(), expected)
+        << run.out.toStdString();
+    for (const QString& again : {original, file}) {
+        const ProgramRun imported = Zpdata({"import", again});
+        ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
+        EXPECT_TRUE(imported.err.contains("calendar items: 0 new, 0 updated, 1 unchanged"))
+            << again.toStdString() << ": " << imported.err.toStdString();
+    }
+}
+
+// An item with extra dates (RDATE) is imported, not skipped: the stored
+// item's occurrences include them, python3-icalendar reads them from the
+// export, and the export imported again changes nothing.
+TEST_F(CalendarExportTool, ExtraDatesAreImportedListedAndExported) {
+    const QByteArray event =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//EN\r\nBEGIN:VEVENT\r\nUID:r1\r\n"
+        "DTSTAMP:20270101T000000Z\r\nSUMMARY:Course\r\nDTSTART:20270105T080000Z\r\n"
+        "DTEND:20270105T090000Z\r\nRRULE:FREQ=WEEKLY;COUNT=2\r\n"
+        "RDATE:20270107T080000Z,20270121T150000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    const ProgramRun imported = Zpdata({"import", Write("r.ics", event)});
+    ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
+    EXPECT_TRUE(imported.err.contains("calendar items: 1 new")) << imported.err.toStdString();
+    const QString file = File("out.ics");
+    ASSERT_EQ(Zpdata({"export", "calendar", "--output", file}).status, 0);
+    const QByteArray script = R"PY(
+import datetime, json, sys
+from icalendar import Calendar
+event = next(c for c in Calendar.from_ical(open(sys.argv[1], "rb").read()).walk("VEVENT"))
+rdates = event.get("rdate", [])
+if not isinstance(rdates, list):
+    rdates = [rdates]
+print(json.dumps(sorted(d.dt.astimezone(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M")
+                        for r in rdates for d in r.dts)))
+)PY";
+    const ProgramRun run =
+        RunProgram("/usr/bin/python3", {Write("read.py", script), file}, Environment());
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(run.out.toUtf8()).array(),
+              (QJsonArray{"2027-01-07 08:00", "2027-01-21 15:00"}))
+        << run.out.toStdString();
+    const ProgramRun again = Zpdata({"import", file});
+    EXPECT_TRUE(again.err.contains("calendar items: 0 new, 0 updated, 1 unchanged"))
+        << again.err.toStdString();
+    CCalendars items;
+    ASSERT_EQ(items.OpenFromDB(1, calendar_kind::kSchedule, 0), 1);
+    QStringList starts;
+    for (const occurrences::Occurrence& o : occurrences::Of(
+             *items.GetAt(0), COleDateTime(2027, 1, 1, 0, 0, 0), COleDateTime(2027, 2, 1, 0, 0, 0)))
+        starts << o.start.Format().ToQString().left(16);
+    EXPECT_EQ(starts, (QStringList{"2027-01-05 08:00", "2027-01-07 08:00", "2027-01-12 08:00",
+                                   "2027-01-21 15:00"}));
+}
+
 }  // namespace

@@ -256,4 +256,62 @@ print(json.dumps(out))
     }
 }
 
+// An Apple card with labels, a fax and a pager number and an organization
+// of several units, through the store: python3-vobject finds each label in
+// the group of its entry and every type and unit; importing the card or the
+// export again changes nothing, and the next export is the same text.
+TEST_F(ContactInterchangeTool, LabelsTypesAndUnitsSurviveTheStore) {
+    const QByteArray card =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:apple-1\r\nN:Apple;Ann;;;\r\nFN:Ann Apple\r\n"
+        "ORG:Company;Dept;Team\r\nTEL;TYPE=CELL:+1 555 0199\r\n"
+        "item1.TEL;type=pref:+1 555 0100\r\nitem1.X-ABLabel:Gym\r\n"
+        "TEL;TYPE=HOME,FAX:+1 555 0101\r\nTEL;TYPE=PAGER:+1 555 0102\r\n"
+        "item2.X-ABLabel:_$!<Other>!$_\r\nitem2.EMAIL;type=INTERNET:b@x.example\r\n"
+        "END:VCARD\r\n";
+    const QString original = Write("apple.vcf", card);
+    ASSERT_EQ(Zpdata({"import", original}).status, 0);
+    const QByteArray script = R"PY(
+import json, sys, vobject
+card = vobject.readOne(open(sys.argv[1], encoding="utf-8", newline="").read())
+labels = {l.group: l.value for l in card.contents.get("x-ablabel", [])}
+def entries(name):
+    out = []
+    for e in card.contents.get(name, []):
+        types = sorted({t.upper() for v in e.params.get("TYPE", []) for t in v.split(",")} - {"PREF"})
+        out.append([e.value, labels.get(e.group, "") if e.group else "", types])
+    return out
+print(json.dumps({"tel": entries("tel"), "email": entries("email"), "org": card.org.value}))
+)PY";
+    const QString scriptFile = Write("entries.py", script);
+    // %1: the e-mail's types, INTERNET in 3.0 only.
+    const QString expected = QStringLiteral(R"({
+            "tel": [["+1 555 0199", "", ["CELL"]], ["+1 555 0100", "Gym", []],
+                    ["+1 555 0101", "", ["FAX", "HOME"]], ["+1 555 0102", "", ["PAGER"]]],
+            "email": [["b@x.example", "_$!<Other>!$_", [%1]]],
+            "org": ["Company", "Dept", "Team"]})");
+    for (const char* format : {"vcard3", "vcard4"}) {
+        SCOPED_TRACE(format);
+        const QString file = File(QStringLiteral("out-%1.vcf").arg(format));
+        ASSERT_EQ(Zpdata({"export", "contacts", "--format", format, "--output", file}).status, 0);
+        const ProgramRun run = RunProgram("/usr/bin/python3", {scriptFile, file}, Environment());
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        const QJsonObject read = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        const bool v3 = QLatin1String(format) == QLatin1String("vcard3");
+        EXPECT_EQ(read,
+                  QJsonDocument::fromJson(expected.arg(v3 ? "\"INTERNET\"" : "").toUtf8()).object())
+            << run.out.toStdString();
+        for (const QString& again : {original, file}) {
+            const ProgramRun imported = Zpdata({"import", again});
+            ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
+            EXPECT_TRUE(imported.err.contains("0 new, 0 updated, 1 unchanged"))
+                << again.toStdString() << ": " << imported.err.toStdString();
+        }
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray text = written.readAll();
+        const ProgramRun next = Zpdata({"export", "contacts", "--format", format});
+        EXPECT_EQ(next.out.toUtf8(), text);
+    }
+}
+
 }  // namespace

@@ -131,8 +131,22 @@ const ReadCase kReadCases[] = {
          EXPECT_EQ(Q(c.GetOrganization(0)->org_position), QString("Chief"));
          ASSERT_EQ(c.GetOrganization(0)->org_additional.GetSize(), 1);
          ASSERT_EQ(c.GetXItemCount(), 1);
-         EXPECT_EQ(Q(c.GetXItem(0)->name), QString("item1.X-ABLABEL"));
+         // The label names the number it was grouped with.
+         EXPECT_EQ(Q(c.GetXItem(0)->name).toStdString(),
+                   "X-ABLABEL;X-ZP-ENTRY=\"TEL:+1 555 1234\"");
          EXPECT_EQ(Q(c.GetXItem(0)->value), QString("Boat"));
+     }},
+    {"EveryOrganizationUnit",
+     Card("3.0", "N:X;Y\r\nORG:Company;Dept;Team\\; B\r\nitem3.ORG:Club;Board\r\n"),
+     [](const CContact& c) {
+         ASSERT_EQ(c.GetOrganizationCount(), 2);
+         const COrganization* company = c.GetOrganization(1);  // grouped ones come first
+         EXPECT_EQ(Q(company->org_name), QString("Company"));
+         ASSERT_EQ(company->org_additional.GetSize(), 2);
+         EXPECT_EQ(Q(company->org_additional[0]), QString("Dept"));
+         EXPECT_EQ(Q(company->org_additional[1]), QString("Team; B"));
+         ASSERT_EQ(c.GetOrganization(0)->org_additional.GetSize(), 1);
+         EXPECT_EQ(Q(c.GetOrganization(0)->org_additional[0]), QString("Board"));
      }},
     {"UngroupedOrgTakesTheTitle", Card("3.0", "N:X;Y\r\nORG:Acme\r\nTITLE:Boss\r\n"),
      [](const CContact& c) {

@@ -5,7 +5,11 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
+#include <QSet>
 #include <QStringDecoder>
+
+#include <memory>
 
 #include <ZPDataMgr.h>
 
@@ -45,7 +49,8 @@ void FillEverything(CContact& c) {
     c.NewNickname(u"Zozo, the great");
     c.NewMessenger(u"xmpp:zoe@jabber.example", 3);
     c.NewMessenger(u"skype:zoe.m", 0);
-    c.NewOrganization(u"Rheinwerk; GmbH", u"Engineer", u"Research", 0);
+    c.NewOrganization(u"Rheinwerk; GmbH", u"Engineer", u"Research", 0)
+        ->org_additional.Add(u"Team A; North");
     c.NewOrganization(u"Volunteers", u"Treasurer", nullptr, 5);
     c.NewContactEvent(COleDateTimeNull(COleDateTime(1980, 4, 15, 0, 0, 0)),
                       CContactEvent::kBirthday);
@@ -193,6 +198,267 @@ TEST(VCardWrite, StandardPropertiesForTheModelsFields) {
         EXPECT_TRUE(card.contains(QString::fromUtf8(line.expected))) << line.name << "\n"
                                                                      << card.toStdString();
     }
+}
+
+// ---------------------------------------------------------------------------
+// Entries with what travels beside them: Apple's grouped labels and type sets
+// without a code of their own.
+
+struct CardLine {
+    QString group;
+    QString name;         // upper case
+    QSet<QString> types;  // upper case, split at commas
+    QString head;         // everything before the value
+    QString value;
+};
+
+// The logical lines of a card, split into group, name, TYPE names and value.
+QList<CardLine> Lines(const QByteArray& card) {
+    QList<CardLine> lines;
+    for (const QString& text : QString::fromUtf8(card).remove("\r\n ").split("\r\n")) {
+        int colon = -1;
+        bool quoted = false;
+        for (int i = 0; i < text.size() && colon < 0; ++i) {
+            if (text[i] == '"')
+                quoted = !quoted;
+            else if (text[i] == ':' && !quoted)
+                colon = i;
+        }
+        if (colon < 0)
+            continue;
+        CardLine line;
+        line.head = text.left(colon);
+        line.value = text.mid(colon + 1);
+        const QStringList params = line.head.split(';');
+        line.name = params[0].section('.', -1).toUpper();
+        line.group = params[0].contains('.') ? params[0].section('.', 0, -2) : QString();
+        for (const QString& param : params.mid(1)) {
+            if (param.startsWith("TYPE=", Qt::CaseInsensitive))
+                for (const QString& type : param.mid(5).remove('"').split(','))
+                    line.types << type.toUpper();
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+std::unique_ptr<CContact> ReadOne(const QByteArray& text) {
+    vcard::ReadFile file = vcard::ReadContacts(text);
+    EXPECT_EQ(file.cards.size(), 1u) << file.error.toStdString();
+    if (file.cards.size() != 1u || file.cards[0].contact == nullptr)
+        return std::make_unique<CContact>();
+    return std::move(file.cards[0].contact);
+}
+
+const vcard::Version kVersions[] = {vcard::Version::k30, vcard::Version::k40};
+
+// The card written, read back and written again gives the same text.
+void ExpectStable(const QByteArray& written, vcard::Version version) {
+    const std::unique_ptr<CContact> back = ReadOne(written);
+    EXPECT_EQ(QString::fromUtf8(vcard::WriteContact(*back, version)).toStdString(),
+              QString::fromUtf8(written).toStdString());
+}
+
+struct LabelCase {
+    const char* name;
+    QByteArray body;    // an Apple 3.0 card's lines after N
+    const char* entry;  // the labelled entry's property
+    const char* value;  // its value as written
+    QStringList tied;   // the properties grouped with it, "NAME:value"
+};
+
+const LabelCase kLabelCases[] = {
+    {"Tel",
+     "TEL;TYPE=CELL:+1 555 0199\r\nitem1.TEL;type=pref:+1 555 0100\r\n"
+     "item1.X-ABLabel:Gym\r\n",
+     "TEL",
+     "+1 555 0100",
+     {"X-ABLABEL:Gym"}},
+    {"EmailLabelBeforeItsEntry",
+     "EMAIL;TYPE=INTERNET:a@x.example\r\nitem2.X-ABLabel:_$!<Other>!$_\r\n"
+     "item2.EMAIL;type=INTERNET:b@x.example\r\n",
+     "EMAIL",
+     "b@x.example",
+     {"X-ABLABEL:_$!<Other>!$_"}},
+    {"AddressWithItsCountryCode",
+     "ADR;TYPE=WORK:;;2 Side St;Town;;;USA\r\nitem1.ADR;type=HOME:;;1 Main St\\, Apt 2;"
+     "Springfield;;;USA\r\nitem1.X-ABADR:us\r\nitem1.X-ABLabel:Cabin\r\n",
+     "ADR",
+     ";;1 Main St\\, Apt 2;Springfield;;;USA",
+     {"X-ABADR:us", "X-ABLABEL:Cabin"}},
+    {"Url",
+     "URL:https://a.example\r\nitem7.URL:https://b.example/x?a=\"1\"\r\n"
+     "item7.X-ABLabel:_$!<HomePage>!$_\r\n",
+     "URL",
+     "https://b.example/x?a=\"1\"",
+     {"X-ABLABEL:_$!<HomePage>!$_"}},
+};
+
+void DeleteEntry(CContact& c, const QString& property, int index) {
+    if (property == "TEL")
+        c.DeleteTelephone(index);
+    else if (property == "EMAIL")
+        c.DeleteEmail(index);
+    else if (property == "ADR")
+        c.DeleteAddress(index);
+    else
+        c.DeleteURL(index);
+}
+
+// The card's entries of the case's kind (group, value) and the other lines
+// of each group.
+struct Grouping {
+    QList<QPair<QString, QString>> entries;
+    QMap<QString, QStringList> groups;
+};
+Grouping GroupingOf(const QByteArray& card, const LabelCase& test) {
+    Grouping g;
+    for (const CardLine& line : Lines(card)) {
+        if (line.name == test.entry)
+            g.entries.append({line.group, line.value});
+        else if (!line.group.isEmpty())
+            g.groups[line.group] << line.name + ":" + line.value;
+    }
+    return g;
+}
+
+// In each case the labelled entry is the second of its kind: a label tied by
+// its position would land on the other entry once the first one is removed.
+TEST(VCardLabels, ALabelGoesOutInTheGroupOfItsEntryAndStaysThere) {
+    for (const LabelCase& test : kLabelCases) {
+        SCOPED_TRACE(test.name);
+        const std::unique_ptr<CContact> read =
+            ReadOne("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Apple;Ann\r\n" + test.body + "END:VCARD\r\n");
+        CContact withoutOther, withoutLabelled;
+        withoutOther = *read;
+        DeleteEntry(withoutOther, test.entry, 0);
+        withoutLabelled = *read;
+        DeleteEntry(withoutLabelled, test.entry, 1);
+        for (const vcard::Version version : kVersions) {
+            for (const CContact* c : {read.get(), &withoutOther}) {
+                const QByteArray written = vcard::WriteContact(*c, version);
+                SCOPED_TRACE(written.toStdString());
+                const Grouping g = GroupingOf(written, test);
+                EXPECT_EQ(g.entries.size(), c == read.get() ? 2 : 1);
+                QString group;
+                for (const auto& [entryGroup, value] : g.entries) {
+                    if (value == test.value)
+                        group = entryGroup;
+                    else
+                        EXPECT_TRUE(entryGroup.isEmpty()) << value.toStdString();
+                }
+                ASSERT_FALSE(group.isEmpty());
+                EXPECT_EQ(g.groups.value(group), test.tied);
+                EXPECT_EQ(g.groups.size(), 1);
+                ExpectStable(written, version);
+            }
+            // Its entry gone, a label is written as it is held, in no group.
+            const QByteArray written = vcard::WriteContact(withoutLabelled, version);
+            SCOPED_TRACE(written.toStdString());
+            const Grouping g = GroupingOf(written, test);
+            ASSERT_EQ(g.entries.size(), 1);
+            EXPECT_TRUE(g.entries[0].first.isEmpty());
+            EXPECT_TRUE(g.groups.isEmpty());
+            for (const QString& tied : test.tied)
+                EXPECT_TRUE(QString::fromUtf8(written).remove("\r\n ").contains(
+                    tied.section(':', 0, 0) + ";X-ZP-ENTRY=\"" + test.entry + ":"));
+            ExpectStable(written, version);
+        }
+    }
+}
+
+struct TypeCase {
+    const char* version;
+    const char* line;       // one entry as a phone or program writes it
+    unsigned long code;     // the code the entry gets
+    QSet<QString> types;    // the TYPE names it goes out with (3.0)
+    const char* codeParam;  // the own code parameter it goes out with, or null
+};
+
+const TypeCase kTypeCases[] = {
+    {"3.0", "TEL;TYPE=HOME,FAX:+1 555 0001", telephone_type::kHome, {"HOME", "FAX"}, nullptr},
+    {"2.1", "TEL;WORK;FAX:+1 555 0002", telephone_type::kWork, {"WORK", "FAX"}, nullptr},
+    {"3.0", "TEL;TYPE=FAX:+1 555 0003", 0, {"FAX"}, nullptr},
+    {"2.1", "TEL;PAGER:+1 555 0004", 0, {"PAGER"}, nullptr},
+    {"3.0", "TEL;TYPE=CELL,WORK:+1 555 0005", telephone_type::kMobile, {"CELL", "WORK"}, nullptr},
+    {"4.0",
+     "TEL;TYPE=\"text,cell\":+1 555 0006",
+     telephone_type::kMobile,
+     {"TEXT", "CELL"},
+     nullptr},
+    {"4.0", "TEL;TYPE=video:+1 555 0007", 0, {"VIDEO"}, nullptr},
+    {"3.0", "TEL;TYPE=X-ASSISTANT:+1 555 0008", 0, {"X-ASSISTANT"}, nullptr},
+    {"3.0",
+     "TEL;TYPE=CELL,VOICE,PREF:+1 555 0009",
+     telephone_type::kMobile,
+     {"CELL", "PREF"},
+     nullptr},
+    {"3.0", "TEL;TYPE=WORK:+1 555 0010", telephone_type::kWork, {"WORK", "VOICE"}, nullptr},
+    {"3.0", "TEL;TYPE=FAX;X-ZP-TYPE=32:+1 555 0011", 32, {"FAX"}, "X-ZP-TYPE=32"},
+    {"3.0", "TEL;X-ZP-TYPE=34:+1 555 0012", 34, {}, "X-ZP-TYPE=34"},
+    {"3.0", "EMAIL;TYPE=INTERNET,X-SCHOOL:s@x.example", 0, {"INTERNET", "X-SCHOOL"}, nullptr},
+    {"3.0",
+     "ADR;TYPE=HOME,PARCEL:;;1 Main St;;;;",
+     telephone_type::kHome,
+     {"HOME", "PARCEL"},
+     nullptr},
+};
+
+TEST(VCardTypes, EveryTypeSetReadComesBackOut) {
+    for (const TypeCase& test : kTypeCases) {
+        SCOPED_TRACE(test.line);
+        const QByteArray line(test.line);
+        const QString property = QString::fromLatin1(line).section(';', 0, 0);
+        const std::unique_ptr<CContact> read =
+            ReadOne("BEGIN:VCARD\r\nVERSION:" + QByteArray(test.version) + "\r\nN:T;Y\r\n" + line +
+                    "\r\nEND:VCARD\r\n");
+        const unsigned long code = property == "TEL"     ? read->GetTelephone(0)->GetType()
+                                   : property == "EMAIL" ? read->GetEmail(0)->GetType()
+                                                         : read->GetAddress(0)->GetType();
+        EXPECT_EQ(code, test.code);
+        for (const vcard::Version version : kVersions) {
+            const QByteArray written = vcard::WriteContact(*read, version);
+            SCOPED_TRACE(written.toStdString());
+            QList<CardLine> entries;
+            for (const CardLine& l : Lines(written)) {
+                if (l.name == property)
+                    entries << l;
+            }
+            ASSERT_EQ(entries.size(), 1);
+            QSet<QString> expected = test.types;
+            if (version == vcard::Version::k40) {
+                expected.remove("INTERNET");  // 3.0's only
+                if (expected.remove("PREF"))
+                    EXPECT_TRUE(entries[0].head.contains(";PREF=1"));
+                // 4.0 writes the names in lower case.
+                for (const QString& param : entries[0].head.split(';')) {
+                    if (param.startsWith("TYPE="))
+                        EXPECT_EQ(param, "TYPE=" + param.mid(5).toLower());
+                }
+            }
+            EXPECT_EQ(entries[0].types, expected);
+            EXPECT_EQ(entries[0].head.contains(test.codeParam ? test.codeParam : "X-ZP-TYPE"),
+                      test.codeParam != nullptr);
+            ExpectStable(written, version);
+        }
+    }
+}
+
+// A type set describes the entry as it was read: once a host gives the entry
+// another code, the code's own names go out.
+TEST(VCardTypes, AKeptTypeSetYieldsToAChangedCode) {
+    const std::unique_ptr<CContact> read =
+        ReadOne("BEGIN:VCARD\r\nVERSION:3.0\r\nN:T;Y\r\nTEL;TYPE=HOME,FAX:1\r\nEND:VCARD\r\n");
+    ASSERT_EQ(read->GetTelephoneCount(), 1);
+    read->GetTelephone(0)->SetType(telephone_type::kMobile);
+    const QByteArray written = vcard::WriteContact(*read, vcard::Version::k30);
+    const QList<CardLine> lines = Lines(written);
+    QStringList heads;
+    for (const CardLine& line : lines) {
+        if (line.head.contains("TEL") || line.head.contains("X-ZP-TYPES"))
+            heads << line.head;
+    }
+    EXPECT_EQ(heads, QStringList{"TEL;TYPE=CELL"});
 }
 
 }  // namespace

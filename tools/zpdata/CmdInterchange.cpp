@@ -107,6 +107,7 @@ int ExportCalendar(CommandLine& cli) {
     CCalendars items;
     for (const unsigned long kind : kinds)
         items.OpenFromDB(profile, kind, cli.IsSet("all") ? 1 : 0);
+    items.OpenFromDB_Attendees();
     std::vector<const CCalendar*> all;
     for (int i = 0; i < items.GetCount(); ++i) all.push_back(items.GetAt(i));
     if (cli.IsSet("vdir")) {
@@ -249,7 +250,8 @@ int Import(const QStringList& args) {
                     if (entry.ruleKept)
                         keptRules << QStringLiteral("rule kept verbatim at %1: %2 (%3)")
                                          .arg(where, entry.item->summary.ToQString(),
-                                              entry.item->recurrence_rule.ToQString());
+                                              entry.item->recurrence_rule.ToQString().replace(
+                                                  QLatin1Char('\n'), QLatin1String("; ")));
                     items.push_back(std::move(entry.item));
                 }
                 continue;
