@@ -68,6 +68,7 @@ void CalendarFamily::Load(int profileId, bool withJournals, Collection& into) {
     into.OpenFromDB(profileId, calendar_kind::kTodo, 1);
     if (withJournals)
         into.OpenFromDB(profileId, calendar_kind::kMemo, 1);
+    into.OpenFromDB_Attendees();  // they travel, so they take part in the comparison
 }
 
 QByteArray CalendarFamily::Form(const Record& record) {
