@@ -28,7 +28,19 @@ void NeedApplication() {
     static QCoreApplication app(argc, argv);
 }
 
+// An empty store at the current layout (the benchmark store is made from the
+// schema script alone), filled with `count` contacts.
 void FillContacts(int count) {
+    BenchStore::Instance().Reset();
+    {
+        PimsDBManager manager;
+        int from = 0;
+        QString error;
+        if (!migrations::UpgradeToCurrent(*manager.GetDBControl(), from, error)) {
+            std::fprintf(stderr, "dav benchmark: %s\n", error.toUtf8().constData());
+            std::abort();
+        }
+    }
     CContacts contacts;
     for (int i = 0; i < count; ++i) {
         CContact* c = contacts.AddNew();
@@ -68,7 +80,6 @@ void FirstSyncUp(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        BenchStore::Instance().Reset();
         FillContacts(count);
         auto server = std::make_unique<RadicaleServer>();
         if (!server->Running()) {
@@ -89,7 +100,6 @@ void FirstSyncUp(benchmark::State& state) {
 void NoChangeSync(benchmark::State& state) {
     NeedApplication();
     const int count = static_cast<int>(state.range(0));
-    BenchStore::Instance().Reset();
     FillContacts(count);
     RadicaleServer server;
     if (!server.Running()) {
@@ -107,6 +117,7 @@ void NoChangeSync(benchmark::State& state) {
 
 BENCHMARK(FirstSyncUp)
     ->Name("dav.first_sync_up")
+    ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
     ->Iterations(1)
@@ -114,6 +125,7 @@ BENCHMARK(FirstSyncUp)
     ->UseRealTime();
 BENCHMARK(NoChangeSync)
     ->Name("dav.no_change_sync")
+    ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
     ->Iterations(3)
