@@ -2,6 +2,10 @@
 // store, and the exported files read by the programs a user has beside ours:
 // khard (a vdir) and python3-vobject. A missing program fails the test: CI
 // installs them through scripts/setup.sh.
+#include <QRegularExpression>
+
+#include <csignal>
+
 #include "interchange/InterchangeToolTest.h"
 
 namespace {
@@ -142,6 +146,46 @@ TEST_F(ContactInterchangeTool, ASkippedCardIsNamedWithItsLineAndGivesExit1) {
     EXPECT_TRUE(run.err.contains("mixed.vcf:5")) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("1 new, 0 updated, 0 unchanged, 1 skipped"))
         << run.err.toStdString();
+}
+
+// Ctrl-C during a long import stops it after the record being written: the
+// tool says how many were stored, and exactly those are in the store, whole.
+TEST_F(ContactInterchangeTool, CtrlCStopsALongImportAfterTheRecordBeingWritten) {
+    constexpr int kCards = 3000;
+    QByteArray cards;
+    for (int i = 0; i < kCards; ++i)
+        cards += QStringLiteral(
+                     "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:bulk-%1\r\nN:Bulk%1;Ada;;;\r\n"
+                     "FN:Ada Bulk%1\r\nTEL;TYPE=CELL:+49 151 %2\r\nEND:VCARD\r\n")
+                     .arg(i)
+                     .arg(2000000 + i)
+                     .toUtf8();
+    const QString file = Write("bulk.vcf", cards);
+    QProcess import;
+    import.setProcessEnvironment(Environment());
+    import.setReadChannel(QProcess::StandardError);
+    import.start(QStringLiteral(ZPDATA_EXECUTABLE), {"import", file});
+    ASSERT_TRUE(import.waitForStarted());
+    QByteArray progress;
+    while (!progress.contains("importing contacts: ") && import.waitForReadyRead(60000))
+        progress += import.readAllStandardError();
+    ASSERT_TRUE(progress.contains("importing contacts: ")) << progress.toStdString();
+    ::kill(static_cast<pid_t>(import.processId()), SIGINT);
+    ASSERT_TRUE(import.waitForFinished(60000));
+    progress += import.readAllStandardError();
+    EXPECT_EQ(import.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(import.exitCode(), 1) << progress.toStdString();
+    const QRegularExpressionMatch said =
+        QRegularExpression(QStringLiteral("cancelled after (\\d+) of %1 were stored").arg(kCards))
+            .match(QString::fromUtf8(progress));
+    ASSERT_TRUE(said.hasMatch()) << progress.toStdString();
+    const int stored = said.captured(1).toInt();
+    EXPECT_GT(stored, 0);
+    EXPECT_LT(stored, kCards);
+    const QJsonArray listing = Listing(1);
+    EXPECT_EQ(listing.size(), stored);
+    for (const QJsonValue& contact : listing)
+        EXPECT_EQ(contact.toObject()["telephones"].toArray().size(), 1) << "whole records only";
 }
 
 TEST_F(ContactInterchangeTool, AYearlessBirthdayGoesInAndOut) {
