@@ -159,35 +159,42 @@ private:
         if (!error.isEmpty())
             return false;
         // A server without sync-collection: the ETags of every member.
-        const Response answer = m_http.Send(
-            "PROPFIND", m_url, body::Propfind({QStringLiteral("getetag")}), {{"Depth", "1"}}, kXml);
-        if (answer.status != 207) {
-            error = Describe(answer, m_url.toDisplayString());
+        Multistatus listing;
+        if (!Ask("PROPFIND", body::Propfind({QStringLiteral("getetag")}), listing, error))
             return false;
-        }
-        const Multistatus listing = ParseMultistatus(answer.body);
-        if (!listing.error.isEmpty()) {
-            error = QStringLiteral("%1: %2").arg(m_url.toDisplayString(), listing.error);
-            return false;
-        }
         TakeListing(listing);
+        return true;
+    }
+
+    // A depth-1 request to the collection answered by a multistatus; false
+    // with `error` otherwise, `status` getting the answer's status.
+    bool Ask(const QByteArray& verb, const QByteArray& body, Multistatus& answer, QString& error,
+             int* status = nullptr) {
+        const Response response = m_http.Send(verb, m_url, body, {{"Depth", "1"}}, kXml);
+        if (status != nullptr)
+            *status = response.status;
+        if (response.status != 207) {
+            error = Describe(response, m_url.toDisplayString());
+            return false;
+        }
+        answer = ParseMultistatus(response.body);
+        if (!answer.error.isEmpty()) {
+            error = QStringLiteral("%1: %2").arg(m_url.toDisplayString(), answer.error);
+            return false;
+        }
         return true;
     }
 
     // False without `error` when the server does not take this token (or
     // sync-collection at all): the caller falls back.
     bool SyncCollection(const QString& token, QString& error) {
-        const Response answer =
-            m_http.Send("REPORT", m_url, body::SyncCollection(token), {{"Depth", "1"}}, kXml);
-        if (answer.status == 0 || answer.status == 401 || answer.status == 404) {
-            error = Describe(answer, m_url.toDisplayString());
-            return false;
-        }
-        if (answer.status != 207)
-            return false;
-        const Multistatus listing = ParseMultistatus(answer.body);
-        if (!listing.error.isEmpty()) {
-            error = QStringLiteral("%1: %2").arg(m_url.toDisplayString(), listing.error);
+        Multistatus listing;
+        int status = 0;
+        if (!Ask("REPORT", body::SyncCollection(token), listing, error, &status)) {
+            // Not reached, refused login, no collection, or no multistatus:
+            // reported. Any other refusal: the caller falls back.
+            if (status != 0 && status != 207 && status != 401 && status != 404)
+                error.clear();
             return false;
         }
         TakeListing(listing);
@@ -321,17 +328,9 @@ private:
                 paths << wanted[i]->path;
                 byPath.insert(wanted[i]->path, wanted[i]);
             }
-            const Response answer = m_http.Send(
-                "REPORT", m_url, body::Multiget(F::kContacts, paths), {{"Depth", "1"}}, kXml);
-            if (answer.status != 207) {
-                error = Describe(answer, m_url.toDisplayString());
+            Multistatus items;
+            if (!Ask("REPORT", body::Multiget(F::kContacts, paths), items, error))
                 return false;
-            }
-            const Multistatus items = ParseMultistatus(answer.body);
-            if (!items.error.isEmpty()) {
-                error = QStringLiteral("%1: %2").arg(m_url.toDisplayString(), items.error);
-                return false;
-            }
             const QString dataProp =
                 F::kContacts ? QStringLiteral("address-data") : QStringLiteral("calendar-data");
             for (const ResourceProps& r : items.responses) {
@@ -812,10 +811,11 @@ SyncResult Sync(int profileId, const Account& account, const SyncOptions& option
     }
     Mapping mapping(*manager.GetDBControl());
     QString error;
-    const bool ok = SyncOne<ContactFamily>(http, mapping, profileId, found.addressBook, options,
-                                           result.contacts, error) &&
-                    SyncOne<CalendarFamily>(http, mapping, profileId, found.calendar, options,
-                                            result.calendar, error);
+    bool ok = SyncOne<ContactFamily>(http, mapping, profileId, found.addressBook, options,
+                                     result.contacts, error);
+    if (ok && !g_cancel)
+        ok = SyncOne<CalendarFamily>(http, mapping, profileId, found.calendar, options,
+                                     result.calendar, error);
     result.requests = http.RequestCount();
     result.cancelled = g_cancel != 0;
     result.error = error;

@@ -9,7 +9,7 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build qt6-base-dev libqt6sql6-sqlite libgtest-dev libgmock-dev
           libbenchmark-dev libsqlite3-dev sqlite3 locales libphonenumber-dev pkg-config libical-dev
-          khard python3-vobject khal python3-icalendar radicale vdirsyncer)
+          khard python3-vobject khal python3-icalendar radicale vdirsyncer openssl)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

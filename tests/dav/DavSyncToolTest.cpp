@@ -55,6 +55,21 @@ protected:
         EXPECT_EQ(run.status, 0) << run.out.toStdString() << run.err.toStdString();
         return run;
     }
+    // The demo profile on A, synced up, and down to B.
+    void TwoStoresInStep() const {
+        Demo();
+        Sync(Side::kA);
+        Sync(Side::kB);
+    }
+    void ExpectNothingMoves() const {
+        for (const Side side : {Side::kA, Side::kB}) {
+            const ProgramRun again = Sync(side);
+            for (const char* kind : {"contacts", "calendar items"})
+                EXPECT_EQ(Counts(again, kind),
+                          "up 0, down 0, deleted here 0, deleted there 0, conflicts 0")
+                    << again.out.toStdString();
+        }
+    }
     // A listing without ids and stamps, sorted, so two stores can be compared.
     QJsonArray Listing(Side side, const QStringList& args) const {
         const ProgramRun run = On(side, args + QStringList{"--json"});
@@ -161,13 +176,7 @@ TEST_F(DavSyncTool, ADemoProfileGoesUpAndComesDownToASecondStoreTheSame) {
     EXPECT_TRUE(Counts(down, "contacts").startsWith("up 0, down 12")) << down.out.toStdString();
     ExpectSameRecords();
     // Nothing changed anywhere: nothing moves, on either side.
-    for (const Side side : {Side::kA, Side::kB}) {
-        const ProgramRun again = Sync(side);
-        for (const char* kind : {"contacts", "calendar items"})
-            EXPECT_EQ(Counts(again, kind),
-                      "up 0, down 0, deleted here 0, deleted there 0, conflicts 0")
-                << again.out.toStdString();
-    }
+    ExpectNothingMoves();
     const ProgramRun status = On(Side::kA, {"sync", "--status", "--json"});
     ASSERT_EQ(status.status, 0) << status.err.toStdString();
     const QJsonArray rows = QJsonDocument::fromJson(status.out.toUtf8()).array();
@@ -179,9 +188,7 @@ TEST_F(DavSyncTool, ADemoProfileGoesUpAndComesDownToASecondStoreTheSame) {
 
 // An edit, a trash and a new record made on each side reach the other.
 TEST_F(DavSyncTool, EditsTrashesAndNewRecordsGoAcrossBothWays) {
-    Demo();
-    Sync(Side::kA);
-    Sync(Side::kB);
+    TwoStoresInStep();
     const QStringList contacts{"contacts"};
     const QStringList schedule{"calendar", "--kind", "schedule"};
     // Side A: edits a contact, trashes another, adds one.
@@ -216,8 +223,16 @@ TEST_F(DavSyncTool, EditsTrashesAndNewRecordsGoAcrossBothWays) {
            "DTEND:20270104T100000Z\r\nSUMMARY:Added on B\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
            ".ics");
 
+    // A dry run says what the sync will do and changes nothing on either side.
+    const QByteArray beforeDryRun = FullListing(1);
+    const ProgramRun dry = On(Side::kA, SyncArgs({"--dry-run"}));
+    EXPECT_EQ(dry.status, 0) << dry.err.toStdString();
+    EXPECT_TRUE(dry.out.startsWith("dry run, nothing changed")) << dry.out.toStdString();
+    EXPECT_EQ(FullListing(1), beforeDryRun);
     const ProgramRun a = Sync(Side::kA);
     EXPECT_EQ(Counts(a, "contacts"), "up 2, down 0, deleted here 0, deleted there 1, conflicts 0");
+    EXPECT_EQ(Counts(dry, "contacts"), Counts(a, "contacts"));
+    EXPECT_EQ(Counts(dry, "calendar items"), Counts(a, "calendar items"));
     const ProgramRun b = Sync(Side::kB);
     EXPECT_EQ(Counts(b, "contacts"), "up 0, down 2, deleted here 1, deleted there 0, conflicts 0");
     EXPECT_EQ(Counts(b, "calendar items"),
@@ -243,9 +258,7 @@ TEST_F(DavSyncTool, EditsTrashesAndNewRecordsGoAcrossBothWays) {
 // other version is kept in the conflicts folder of the side that found the
 // conflict, and the sync says so.
 TEST_F(DavSyncTool, AConflictKeepsTheLaterVersionAndTheOtherInTheConflictsFolder) {
-    Demo();
-    Sync(Side::kA);
-    Sync(Side::kB);
+    TwoStoresInStep();
     const QString contact = FirstUid(Side::kA, {"contacts"});
     const QString entry = FirstUid(Side::kA, {"calendar", "--kind", "schedule"});
     const QByteArray card = Exported(Side::kA, {"contacts"}, contact);
@@ -302,9 +315,7 @@ TEST_F(DavSyncTool, AConflictKeepsTheLaterVersionAndTheOtherInTheConflictsFolder
 // an edited record whose item was deleted there goes up again and comes back
 // out of the other side's trash; trashed on both sides, it is simply forgotten.
 TEST_F(DavSyncTool, ADeleteAgainstAnEditKeepsBothAndATrashOnBothSidesIsForgotten) {
-    Demo();
-    Sync(Side::kA);
-    Sync(Side::kB);
+    TwoStoresInStep();
     const QStringList contacts{"contacts"};
     const QStringList schedule{"calendar", "--kind", "schedule"};
     const QString editedOnA = FirstUid(Side::kA, contacts, 0);
@@ -350,13 +361,7 @@ TEST_F(DavSyncTool, ADeleteAgainstAnEditKeepsBothAndATrashOnBothSidesIsForgotten
     }
     EXPECT_TRUE(kept.contains("Room from B")) << kept.toStdString();
     // Everything settled: the next syncs move nothing.
-    for (const Side side : {Side::kA, Side::kB}) {
-        const ProgramRun again = Sync(side);
-        for (const char* kind : {"contacts", "calendar items"})
-            EXPECT_EQ(Counts(again, kind),
-                      "up 0, down 0, deleted here 0, deleted there 0, conflicts 0")
-                << again.out.toStdString();
-    }
+    ExpectNothingMoves();
 }
 
 // A sync killed halfway leaves a consistent store; the next one finishes the
@@ -401,6 +406,38 @@ TEST_F(DavSyncTool, ASyncKilledHalfwayIsFinishedByTheNextWithoutDuplicates) {
               "up 0, down 0, deleted here 0, deleted there 0, conflicts 0");
 }
 
+// Ctrl-C stops a sync after the item it is on: exit 1 with one line saying
+// so, and the next sync sends only the rest.
+TEST_F(DavSyncTool, CtrlCStopsTheSyncCleanlyAndTheNextSyncSendsTheRest) {
+    constexpr int kContacts = 300;
+    ASSERT_EQ(Zpdata({"demo", "--contacts", QString::number(kContacts)}).status, 0);
+    QProcess sync;
+    sync.setProcessEnvironment(EnvFor(Side::kA));
+    sync.setReadChannel(QProcess::StandardError);
+    sync.start(QStringLiteral(ZPDATA_EXECUTABLE), SyncArgs());
+    ASSERT_TRUE(sync.waitForStarted());
+    QByteArray err;
+    while (!err.contains("syncing contacts: ") && sync.waitForReadyRead(60000))
+        err += sync.readAllStandardError();
+    ::kill(static_cast<pid_t>(sync.processId()), SIGINT);
+    ASSERT_TRUE(sync.waitForFinished(60000));
+    err += sync.readAllStandardError();
+    EXPECT_EQ(sync.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(sync.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains("zpdata sync: stopped;")) << err.toStdString();
+    const QString stopped = QString::fromUtf8(sync.readAllStandardOutput());
+    const int sentBefore =
+        Counts({0, stopped, {}}, "contacts").section(' ', 1, 1).remove(',').toInt();
+    EXPECT_GT(sentBefore, 0) << stopped.toStdString();
+    EXPECT_LT(sentBefore, kContacts) << stopped.toStdString();
+    const ProgramRun rest = Sync(Side::kA);
+    EXPECT_EQ(Counts(rest, "contacts").section(' ', 1, 1).remove(',').toInt(),
+              kContacts - sentBefore)
+        << rest.out.toStdString();
+    Sync(Side::kB);
+    EXPECT_EQ(Listing(Side::kB, {"contacts"}).size(), kContacts);
+}
+
 // Failures end with exit 1, one line saying what is wrong, and the store as it was.
 TEST_F(DavSyncTool, AWrongPasswordAMissingCollectionAndAStoppedServerEachFailInOneLine) {
     Demo();
@@ -435,6 +472,24 @@ TEST_F(DavSyncTool, AWrongPasswordAMissingCollectionAndAStoppedServerEachFailInO
     EXPECT_EQ(stopped.status, 1);
     EXPECT_EQ(stopped.err.count('\n'), 1) << stopped.err.toStdString();
     EXPECT_TRUE(stopped.err.contains("refused")) << stopped.err.toStdString();
+    EXPECT_EQ(FullListing(1), before);
+}
+
+// Certificates are always verified: a server whose certificate nobody
+// vouches for is refused before a password is sent, in one line.
+TEST_F(DavSyncTool, AServerWithAnUntrustedCertificateIsRefused) {
+    Demo();
+    const QByteArray before = FullListing(1);
+    RadicaleServer tls(true);
+    ASSERT_TRUE(tls.Running()) << tls.Error().toStdString();
+    ASSERT_TRUE(tls.Url().startsWith("https://"));
+    const ProgramRun run = On(Side::kA, {"sync", tls.Url(), "--user", RadicaleServer::kUser,
+                                         "--password-file", m_passwordFile});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("certificate", Qt::CaseInsensitive) ||
+                run.err.contains("SSL", Qt::CaseInsensitive))
+        << run.err.toStdString();
     EXPECT_EQ(FullListing(1), before);
 }
 

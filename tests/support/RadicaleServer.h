@@ -18,13 +18,17 @@ public:
     static constexpr const char* kUser = "anna";
     static constexpr const char* kPassword = "s3cret-pass";
 
-    RadicaleServer() { Start(); }
+    // `tls`: https with a self-signed certificate made for the occasion, which
+    // no client has reason to trust.
+    explicit RadicaleServer(bool tls = false) : m_tls(tls) { Start(); }
     ~RadicaleServer() { Stop(); }
 
     bool Running() const { return m_process.state() == QProcess::Running && m_ready; }
     // Why the server is not running, when it is not.
     QString Error() const { return m_error + m_log; }
-    QString Url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_port); }
+    QString Url() const {
+        return QStringLiteral("%1://127.0.0.1:%2/").arg(m_tls ? "https" : "http").arg(m_port);
+    }
     QString Collection(const QString& name) const {
         return QStringLiteral("%1%2/%3/").arg(Url(), QLatin1String(kUser), name);
     }
@@ -58,6 +62,28 @@ private:
         return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0;
     }
 
+    // A key and a self-signed certificate, named in the server's configuration.
+    bool MakeCertificate(const QString& config) {
+        const QString key = m_dir.filePath("key.pem");
+        const QString certificate = m_dir.filePath("certificate.pem");
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out",
+                       certificate, "-days", "2", "-subj", "/CN=127.0.0.1"});
+        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+            return Fail(QStringLiteral("openssl cannot make a certificate: %1")
+                            .arg(QString::fromUtf8(openssl.readAllStandardError())));
+        QFile file(config);
+        if (!file.open(QIODevice::ReadOnly))
+            return Fail(QStringLiteral("cannot read the server's configuration"));
+        QString text = QString::fromUtf8(file.readAll());
+        file.close();
+        text.replace(QStringLiteral("[server]\n"),
+                     QStringLiteral("[server]\nssl = True\ncertificate = %1\nkey = %2\n")
+                         .arg(certificate, key));
+        return WriteFile(config, text) || Fail(QStringLiteral("cannot write the configuration"));
+    }
+
     bool Start() {
         if (!m_dir.isValid())
             return Fail(QStringLiteral("no temporary folder"));
@@ -77,6 +103,8 @@ private:
                                    .arg(m_port)
                                    .arg(users, m_dir.filePath("collections"))))
             return Fail(QStringLiteral("cannot write the server's configuration"));
+        if (m_tls && !MakeCertificate(config))
+            return false;
         m_process.start(QStringLiteral("radicale"), {QStringLiteral("--config"), config});
         if (!m_process.waitForStarted(10000))
             return Fail(QStringLiteral("cannot start radicale (scripts/setup.sh installs it)"));
@@ -93,6 +121,7 @@ private:
         return m_ready || Fail(QStringLiteral("radicale did not listen on port %1").arg(m_port));
     }
 
+    bool m_tls = false;
     QTemporaryDir m_dir;
     QProcess m_process;
     int m_port = 0;
