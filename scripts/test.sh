@@ -9,7 +9,7 @@ build="$root/build-sanitize"
   -DZPDATAMGR_BUILD_TESTS=ON -DZPDATAMGR_BUILD_BENCHMARKS=OFF
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" --timeout 600
 
