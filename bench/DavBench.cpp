@@ -75,11 +75,23 @@ dav::SyncResult SyncOrDie(const dav::Account& account) {
     return result;
 }
 
+// The server and count of the last first sync: the no-change sync of the same
+// count runs on them rather than uploading everything again.
+struct Synced {
+    int count = 0;
+    std::unique_ptr<RadicaleServer> server;
+};
+Synced& LastSynced() {
+    static Synced synced;
+    return synced;
+}
+
 void FirstSyncUp(benchmark::State& state) {
     NeedApplication();
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
+        LastSynced() = Synced();
         FillContacts(count);
         auto server = std::make_unique<RadicaleServer>();
         if (!server->Running()) {
@@ -91,7 +103,7 @@ void FirstSyncUp(benchmark::State& state) {
         state.PauseTiming();
         state.counters["requests"] = result.requests;
         state.counters["up"] = result.contacts.counts.up;
-        server.reset();
+        LastSynced() = Synced{count, std::move(server)};
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * count);
@@ -100,34 +112,46 @@ void FirstSyncUp(benchmark::State& state) {
 void NoChangeSync(benchmark::State& state) {
     NeedApplication();
     const int count = static_cast<int>(state.range(0));
-    FillContacts(count);
-    RadicaleServer server;
-    if (!server.Running()) {
-        state.SkipWithError(server.Error().toUtf8().constData());
-        return;
+    Synced& synced = LastSynced();
+    if (synced.count != count || !synced.server || !synced.server->Running()) {
+        synced = Synced();
+        FillContacts(count);
+        synced.server = std::make_unique<RadicaleServer>();
+        if (!synced.server->Running()) {
+            state.SkipWithError(synced.server->Error().toUtf8().constData());
+            return;
+        }
+        SyncOrDie(AccountOn(*synced.server));
+        synced.count = count;
     }
-    const dav::Account account = AccountOn(server);
-    SyncOrDie(account);
+    const dav::Account account = AccountOn(*synced.server);
     int requests = 0;
-    for (auto _ : state) requests = SyncOrDie(account).requests;
+    int up = 0;
+    for (auto _ : state) {
+        const dav::SyncResult result = SyncOrDie(account);
+        requests = result.requests;
+        up = result.contacts.counts.up + result.contacts.counts.down;
+    }
     state.counters["requests"] = requests;
+    state.counters["moved"] = up;
 }
 
-}  // namespace
+// Registered per size, first sync before no-change sync, so that the second
+// reuses the first's server.
+void Register() {
+    for (const int count : {100, 1000, 10000}) {
+        benchmark::RegisterBenchmark("dav.first_sync_up", FirstSyncUp)
+            ->Arg(count)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("dav.no_change_sync", NoChangeSync)
+            ->Arg(count)
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+}
+[[maybe_unused]] const bool registered = (Register(), true);
 
-BENCHMARK(FirstSyncUp)
-    ->Name("dav.first_sync_up")
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(NoChangeSync)
-    ->Name("dav.no_change_sync")
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+}  // namespace
