@@ -485,13 +485,18 @@ private:
         return static_cast<int>(m_put.size() + m_removed.size()) < kFlushEvery || Flush(error);
     }
 
-    // Keeps the losing version of a conflict in the conflicts folder.
-    void KeepLoser(const Work<F>& w, const QByteArray& text, const char* side) {
+    // Keeps the losing version of a conflict in the conflicts folder; false
+    // (with a note, the item left for the next run) when it cannot be written,
+    // for then the loser must not be overwritten.
+    bool KeepLoser(const Work<F>& w, const QByteArray& text, const char* side) {
         const QString folder = m_options.conflictsFolder.isEmpty() ? DefaultConflictsFolder()
                                                                    : m_options.conflictsFolder;
-        if (!private_files::MakeFolders(folder)) {
-            m_result.notes << QStringLiteral("cannot create %1").arg(folder);
-            return;
+        if (folder.isEmpty() || !private_files::MakeFolders(folder)) {
+            m_result.notes << QStringLiteral(
+                                  "%1: not synced: cannot create the conflicts folder %2")
+                                  .arg(w.path, folder);
+            ++m_result.counts.failed;
+            return false;
         }
         const QString stamp =
             QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
@@ -506,10 +511,13 @@ private:
         QFile file(QDir(folder).filePath(name));
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, private_files::kOwnerOnly) ||
             file.write(text) != text.size()) {
-            m_result.notes << QStringLiteral("cannot write %1").arg(file.fileName());
-            return;
+            m_result.notes
+                << QStringLiteral("%1: not synced: cannot write %2").arg(w.path, file.fileName());
+            ++m_result.counts.failed;
+            return false;
         }
         m_result.conflictFiles << file.fileName();
+        return true;
     }
 
     // PUT of our version; the answer's ETag goes to the mapping.
@@ -634,8 +642,11 @@ private:
         std::vector<std::unique_ptr<Record>> records;
         std::vector<std::pair<Work<F>*, std::size_t>> firsts;
         for (Work<F>* w : take) {
-            if (w->rule.conflict && w->local != nullptr)
-                KeepLoser(*w, F::Text(*w->local), "here");
+            if (w->rule.conflict && w->local != nullptr &&
+                !KeepLoser(*w, F::Text(*w->local), "here")) {
+                w->done = true;  // left as it is on both sides until the loser can be kept
+                continue;
+            }
             firsts.push_back({w, records.size()});
             for (auto& record : w->remote) records.push_back(std::move(record));
             w->remote.clear();
@@ -684,7 +695,8 @@ private:
                 if (w.rule.action == Action::kLaterWins) {
                     if (TheirsIsLater(w))
                         return true;  // taken with the others
-                    KeepLoser(w, w.remoteText, "server");
+                    if (!KeepLoser(w, w.remoteText, "server"))
+                        return true;
                 }
                 const bool asNew = w.rule.action == Action::kSendOursAsNew;
                 answer = Send(w, asNew);
@@ -701,8 +713,9 @@ private:
                 break;
             }
             case Action::kDeleteThere: {
-                if (w.rule.conflict && !w.remoteText.isEmpty())
-                    KeepLoser(w, w.remoteText, "server");
+                if (w.rule.conflict && !w.remoteText.isEmpty() &&
+                    !KeepLoser(w, w.remoteText, "server"))
+                    return true;
                 QList<QPair<QByteArray, QByteArray>> headers;
                 if (!w.etag.isEmpty())
                     headers.append(qMakePair(QByteArray("If-Match"), Quoted(w.etag).toUtf8()));

@@ -310,6 +310,41 @@ TEST_F(DavSyncTool, AConflictKeepsTheLaterVersionAndTheOtherInTheConflictsFolder
     EXPECT_TRUE(kept.contains("Room A")) << kept.toStdString();
 }
 
+// A conflict whose losing version cannot be kept is not decided: neither
+// side is overwritten, the sync says why and exits 1, and the next sync
+// decides it once the folder can be made.
+TEST_F(DavSyncTool, AConflictWhoseLoserCannotBeKeptOverwritesNothing) {
+    TwoStoresInStep();
+    const QString contact = FirstUid(Side::kA, {"contacts"});
+    const QByteArray card = Exported(Side::kA, {"contacts"}, contact);
+    Import(Side::kA,
+           WithLine(WithLine(card, "NOTE", "from A", "END:VCARD"), "REV", "20300101T000000Z",
+                    "END:VCARD"),
+           ".vcf");
+    Import(Side::kB,
+           WithLine(WithLine(card, "NOTE", "from B", "END:VCARD"), "REV", "20290101T000000Z",
+                    "END:VCARD"),
+           ".vcf");
+    Sync(Side::kB);
+    const QString blocker = AppDataDir() + "/ZP/conflicts";  // a file where the folder goes
+    Write("blocker", "not a folder");
+    ASSERT_TRUE(QFile::rename(File("blocker"), blocker));
+    const ProgramRun blocked = On(Side::kA, SyncArgs());
+    EXPECT_EQ(blocked.status, 1);
+    EXPECT_TRUE(blocked.err.contains("cannot create the conflicts folder"))
+        << blocked.err.toStdString();
+    EXPECT_TRUE(Lists(Listing(Side::kA, {"contacts"}), "", "from A"));
+    Sync(Side::kB);
+    EXPECT_TRUE(Lists(Listing(Side::kB, {"contacts"}), "", "from B")) << "the server kept B's";
+
+    ASSERT_TRUE(QFile::remove(blocker));
+    const ProgramRun decided = Sync(Side::kA);
+    EXPECT_EQ(Counts(decided, "contacts"),
+              "up 1, down 0, deleted here 0, deleted there 0, conflicts 1");
+    Sync(Side::kB);
+    EXPECT_TRUE(Lists(Listing(Side::kB, {"contacts"}), "", "from A"));
+}
+
 // A delete on one side against an edit on the other: a trashed record whose
 // item was edited there is deleted there (the edit kept as a conflict file);
 // an edited record whose item was deleted there goes up again and comes back
