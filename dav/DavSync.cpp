@@ -9,8 +9,12 @@
 #include <QHash>
 #include <QSet>
 
-#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "dav/Discovery.h"
 #include "dav/Families.h"
@@ -25,6 +29,57 @@ namespace dav {
 namespace {
 
 volatile std::sig_atomic_t g_cancel = 0;
+
+// One sync of a store at a time: two at once would both take the same new
+// items from the server and store them twice. An flock on a file beside the
+// store, released when the process ends however it ends.
+class SyncLock {
+public:
+    explicit SyncLock(const QString& storePath) {
+        if (storePath.isEmpty()) {
+            m_error = QStringLiteral("no store folder (XDG_DATA_HOME or HOME)");
+            return;
+        }
+        const QString path = storePath + QStringLiteral(".sync.lock");
+        if (!private_files::MakeFolders(QFileInfo(path).path())) {
+            m_error = QStringLiteral("cannot create the folder of %1").arg(path);
+            return;
+        }
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd < 0) {
+            m_error = QStringLiteral("cannot open %1: %2")
+                          .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+            return;
+        }
+        int result;
+        do {
+            result = ::flock(m_fd, LOCK_EX | LOCK_NB);
+        } while (result != 0 && errno == EINTR);
+        if (result != 0) {
+            m_error = errno == EWOULDBLOCK
+                          ? QStringLiteral(
+                                "another sync of this store is running; try again "
+                                "when it has finished")
+                          : QStringLiteral("cannot lock %1: %2")
+                                .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~SyncLock() {
+        if (m_fd >= 0)
+            ::close(m_fd);  // releases the lock
+    }
+    SyncLock(const SyncLock&) = delete;
+    SyncLock& operator=(const SyncLock&) = delete;
+
+    // Why the lock was not taken; empty when it was.
+    QString Error() const { return m_error; }
+
+private:
+    int m_fd = -1;
+    QString m_error;
+};
 
 constexpr int kMultigetBatch = 100;
 // The mapping is written at least this often, so a killed run loses little.
@@ -809,6 +864,11 @@ QString DefaultConflictsFolder() {
 SyncResult Sync(int profileId, const Account& account, const SyncOptions& options) {
     g_cancel = 0;
     SyncResult result;
+    const SyncLock lock(PimsDBManager::StorePath());
+    if (!lock.Error().isEmpty()) {
+        result.error = lock.Error();
+        return result;
+    }
     Http http(account.credentials, account.timeoutSeconds);
     const Discovered found =
         Discover(http, account.server, account.addressBook, account.calendar, !options.dryRun);

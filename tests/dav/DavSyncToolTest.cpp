@@ -441,10 +441,11 @@ TEST_F(DavSyncTool, ASyncKilledHalfwayIsFinishedByTheNextWithoutDuplicates) {
               "up 0, down 0, deleted here 0, deleted there 0, conflicts 0");
 }
 
-// Ctrl-C stops a sync after the item it is on: exit 1 with one line saying
-// so, and the next sync sends only the rest.
-TEST_F(DavSyncTool, CtrlCStopsTheSyncCleanlyAndTheNextSyncSendsTheRest) {
-    constexpr int kContacts = 300;
+// While a sync of a store runs, a second one is refused (it would take the
+// same new items twice). Ctrl-C stops a sync after the item it is on: exit 1
+// with one line saying so, and the next sync sends only the rest.
+TEST_F(DavSyncTool, ASecondSyncMeanwhileIsRefusedAndCtrlCStopsTheFirstCleanly) {
+    constexpr int kContacts = 600;
     ASSERT_EQ(Zpdata({"demo", "--contacts", QString::number(kContacts)}).status, 0);
     QProcess sync;
     sync.setProcessEnvironment(EnvFor(Side::kA));
@@ -454,6 +455,10 @@ TEST_F(DavSyncTool, CtrlCStopsTheSyncCleanlyAndTheNextSyncSendsTheRest) {
     QByteArray err;
     while (!err.contains("syncing contacts: ") && sync.waitForReadyRead(60000))
         err += sync.readAllStandardError();
+    const ProgramRun second = On(Side::kA, SyncArgs());
+    EXPECT_EQ(second.status, 1);
+    EXPECT_TRUE(second.err.contains("another sync of this store is running"))
+        << second.err.toStdString();
     ::kill(static_cast<pid_t>(sync.processId()), SIGINT);
     ASSERT_TRUE(sync.waitForFinished(60000));
     err += sync.readAllStandardError();
