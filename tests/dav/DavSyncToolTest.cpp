@@ -478,6 +478,55 @@ TEST_F(DavSyncTool, ASecondSyncMeanwhileIsRefusedAndCtrlCStopsTheFirstCleanly) {
     EXPECT_EQ(Listing(Side::kB, {"contacts"}).size(), kContacts);
 }
 
+// The server goes away in the middle of a sync: the sync ends with exit 1
+// and one line, and once the server is back the next sync finishes the work
+// without storing anything twice on either side.
+TEST_F(DavSyncTool, ASyncThatLosesTheServerIsFinishedWhenItIsBack) {
+    constexpr int kContacts = 600;
+    ASSERT_EQ(Zpdata({"demo", "--contacts", QString::number(kContacts)}).status, 0);
+    QProcess sync;
+    sync.setProcessEnvironment(EnvFor(Side::kA));
+    sync.setReadChannel(QProcess::StandardError);
+    sync.start(QStringLiteral(ZPDATA_EXECUTABLE), SyncArgs());
+    ASSERT_TRUE(sync.waitForStarted());
+    QByteArray err;
+    while (!err.contains("syncing contacts: ") && sync.waitForReadyRead(60000))
+        err += sync.readAllStandardError();
+    m_server.Stop();
+    ASSERT_TRUE(sync.waitForFinished(120000));
+    err += sync.readAllStandardError();
+    EXPECT_EQ(sync.exitCode(), 1) << err.toStdString();
+    EXPECT_EQ(err.right(err.size() - err.lastIndexOf("syncing contacts: ")).count('\n'), 2)
+        << "the last progress line, then one message: " << err.toStdString();
+
+    ASSERT_TRUE(m_server.Restart()) << m_server.Error().toStdString();
+    Sync(Side::kA);
+    Sync(Side::kB);
+    const QJsonArray b = Listing(Side::kB, {"contacts", "--all"});
+    EXPECT_EQ(b.size(), kContacts);
+    QSet<QString> uids;
+    for (const QJsonValue& v : b) uids.insert(v.toObject()["obj_uid"].toString());
+    EXPECT_EQ(uids.size(), kContacts);
+    ExpectSameRecords();
+}
+
+// A record deleted outright here (not only trashed) is deleted there, and
+// goes to the other store's trash.
+TEST_F(DavSyncTool, ARecordDeletedOutrightHereIsDeletedThere) {
+    TwoStoresInStep();
+    const QString gone = FirstUid(Side::kA, {"contacts"});
+    ASSERT_EQ(
+        On(Side::kA, {"delete", "contacts", QString::number(IdOf(Side::kA, {"contacts"}, gone))})
+            .status,
+        0);
+    EXPECT_EQ(Counts(Sync(Side::kA), "contacts"),
+              "up 0, down 0, deleted here 0, deleted there 1, conflicts 0");
+    EXPECT_EQ(Counts(Sync(Side::kB), "contacts"),
+              "up 0, down 0, deleted here 1, deleted there 0, conflicts 0");
+    EXPECT_FALSE(Lists(Listing(Side::kB, {"contacts"}), "", gone));
+    EXPECT_GT(IdOf(Side::kB, {"contacts"}, gone), 0) << "in B's trash";
+}
+
 // Failures end with exit 1, one line saying what is wrong, and the store as it was.
 TEST_F(DavSyncTool, AWrongPasswordAMissingCollectionAndAStoppedServerEachFailInOneLine) {
     Demo();

@@ -34,6 +34,14 @@ public:
     }
     QString Log() const { return m_log; }
 
+    // Starts the stopped server again on the same port with the same collections.
+    bool Restart() {
+        Stop();
+        m_ready = false;
+        m_error.clear();
+        return Start();
+    }
+
     void Stop() {
         if (m_process.state() == QProcess::NotRunning)
             return;
@@ -87,7 +95,8 @@ private:
     bool Start() {
         if (!m_dir.isValid())
             return Fail(QStringLiteral("no temporary folder"));
-        m_port = FreePort();
+        if (m_port == 0)
+            m_port = FreePort();
         if (m_port == 0)
             return Fail(QStringLiteral("no free port"));
         const QString users = m_dir.filePath("users");
