@@ -600,6 +600,13 @@ TEST_F(DavSyncTool, ThePasswordFileMustBeTheOwnersAloneAndPlainHttpStaysOnThisMa
                    {"sync", m_server.Url(), "--user", RadicaleServer::kUser}, env);
     EXPECT_EQ(fromEnvironment.status, 0) << fromEnvironment.err.toStdString();
 
+    // A password in the URL would be on the command line: wrong usage, as is no URL at all.
+    for (const QStringList& args : {QStringList{"sync", "http://anna:secret@127.0.0.1/"},
+                                    QStringList{"sync", "--user", "anna"}}) {
+        const ProgramRun usage = On(Side::kA, args);
+        EXPECT_EQ(usage.status, 2) << args.join(' ').toStdString();
+        EXPECT_FALSE(usage.err.contains("secret")) << usage.err.toStdString();
+    }
     const ProgramRun remote = RunProgram(QStringLiteral(ZPDATA_EXECUTABLE),
                                          {"sync", "http://192.0.2.1/dav/", "--user", "anna"}, env);
     EXPECT_EQ(remote.status, 1);
