@@ -483,56 +483,44 @@ bool CContacts::TrashContactRows(PimsDBManager* manager, const CString& idText, 
     return statements::Run(manager, sql) && trashed;
 }
 
-int CContacts::TrashFromDB(CStringArray& ids, int nProfileId) {
+template <class PerId>
+int CContacts::ForEachChangeableId(CStringArray& ids, int nProfileId, PerId perId) {
     const StoreOperation operation(m_pDBManager, m_nRunning);
     if (ids.IsEmpty())
         return 1;
     manager_slot::Ensure(m_pDBManager);
     for (const CString& idText : ids) {
-        if (!MayChangeContact(idText, nProfileId))
-            continue;
-        (void)TrashContactRows(m_pDBManager, idText, nProfileId);  // TrashFromDB reports nothing
+        if (MayChangeContact(idText, nProfileId))
+            perId(idText);
     }
     manager_slot::Release(m_pDBManager);
     ids.RemoveAll();
     return 1;
 }
 
+int CContacts::TrashFromDB(CStringArray& ids, int nProfileId) {
+    return ForEachChangeableId(ids, nProfileId, [&](const CString& idText) {
+        (void)TrashContactRows(m_pDBManager, idText, nProfileId);  // TrashFromDB reports nothing
+    });
+}
+
 int CContacts::RestoreFromTrash(CStringArray& ids, int nProfileId) {
-    const StoreOperation operation(m_pDBManager, m_nRunning);
-    if (ids.IsEmpty())
-        return 1;
-    manager_slot::Ensure(m_pDBManager);
-    for (const CString& idText : ids) {
-        if (!MayChangeContact(idText, nProfileId))
-            continue;
+    return ForEachChangeableId(ids, nProfileId, [&](const CString& idText) {
         CString sql;
         sql.Format(u"UPDATE Contacts SET is_deleted=0 WHERE contact_id=%s AND profile_id=%d",
                    static_cast<LPCWSTR>(idText), nProfileId);
         (void)statements::Run(m_pDBManager, sql);  // reports nothing, as TrashFromDB
-    }
-    manager_slot::Release(m_pDBManager);
-    ids.RemoveAll();
-    return 1;
+    });
 }
 
 int CContacts::DeleteFromDB(CStringArray& ids, int nProfileId) {
-    const StoreOperation operation(m_pDBManager, m_nRunning);
-    if (ids.IsEmpty())
-        return 1;
-    manager_slot::Ensure(m_pDBManager);
-    for (const CString& idText : ids) {
-        if (!MayChangeContact(idText, nProfileId))
-            continue;
+    return ForEachChangeableId(ids, nProfileId, [&](const CString& idText) {
         CString sql;
         sql.Format(u"DELETE FROM Contacts WHERE contact_id=%s AND profile_id=%d",
                    static_cast<LPCWSTR>(idText), nProfileId);
         (void)statements::Run(m_pDBManager, sql);
         ContactRows::DeleteDependentRows(m_pDBManager->GetDBControl(), idText);
-    }
-    manager_slot::Release(m_pDBManager);
-    ids.RemoveAll();
-    return 1;
+    });
 }
 
 int CContacts::DeleteFromDB(int nProfileId) {

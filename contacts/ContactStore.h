@@ -142,4 +142,8 @@ private:
     bool UpdateMainRow(const CContact* contact, int nProfileId);
     // Whether the statements for a contact id may run for nProfileId.
     bool MayChangeContact(const CString& idText, int nProfileId);
+    // Runs `perId` for each id text of `ids` that may change for nProfileId,
+    // on the collection's manager, then empties `ids`; returns 1.
+    template <class PerId>
+    int ForEachChangeableId(CStringArray& ids, int nProfileId, PerId perId);
 };

@@ -101,8 +101,10 @@ QString ItemName(const QString& uid) {
     return plain ? uid : QString::fromLatin1(Digest(uid.toUtf8()));
 }
 
-QString Quoted(const QString& etag) {
-    return etag;  // ETags travel as the server wrote them, quotes included
+// The If-Match header for an ETag, which travels as the server wrote it,
+// quotes included.
+QPair<QByteArray, QByteArray> IfMatch(const QString& etag) {
+    return {QByteArray("If-Match"), etag.toUtf8()};
 }
 
 // The time a record was last changed, or none.
@@ -581,7 +583,7 @@ private:
         if (asNew)
             headers.append(qMakePair(QByteArray("If-None-Match"), QByteArray("*")));
         else
-            headers.append(qMakePair(QByteArray("If-Match"), Quoted(w.etag).toUtf8()));
+            headers.append(IfMatch(w.etag));
         return m_http.Send("PUT", WithPath(m_url, w.path), F::Text(*w.local), headers,
                            F::ContentType());
     }
@@ -773,7 +775,7 @@ private:
                     return true;
                 QList<QPair<QByteArray, QByteArray>> headers;
                 if (!w.etag.isEmpty())
-                    headers.append(qMakePair(QByteArray("If-Match"), Quoted(w.etag).toUtf8()));
+                    headers.append(IfMatch(w.etag));
                 answer = m_http.Send("DELETE", WithPath(m_url, w.path), {}, headers);
                 if (answer.Ok() || answer.status == 404) {
                     m_removed.push_back(w.path);

@@ -70,6 +70,44 @@ protected:
                     << again.out.toStdString();
         }
     }
+    // Both stores change the contact `card`: A notes "from A" with the later
+    // REV, B "from B" with an earlier one.
+    void EditOnBothSides(const QByteArray& card) const {
+        Import(Side::kA,
+               WithLine(WithLine(card, "NOTE", "from A", "END:VCARD"), "REV", "20300101T000000Z",
+                        "END:VCARD"),
+               ".vcf");
+        Import(Side::kB,
+               WithLine(WithLine(card, "NOTE", "from B", "END:VCARD"), "REV", "20290101T000000Z",
+                        "END:VCARD"),
+               ".vcf");
+    }
+    // Starts a sync of A's `contacts` demo contacts and returns once its
+    // progress shows work done, with what it wrote to standard error so far.
+    QByteArray StartSyncUntilProgress(QProcess& sync, int contacts) const {
+        EXPECT_EQ(Zpdata({"demo", "--contacts", QString::number(contacts)}).status, 0);
+        sync.setProcessEnvironment(EnvFor(Side::kA));
+        sync.setReadChannel(QProcess::StandardError);  // where the progress lines go
+        sync.start(QStringLiteral(ZPDATA_EXECUTABLE), SyncArgs());
+        EXPECT_TRUE(sync.waitForStarted());
+        QByteArray err;
+        while (!err.contains("syncing contacts: ") && sync.waitForReadyRead(60000))
+            err += sync.readAllStandardError();
+        EXPECT_TRUE(err.contains("syncing contacts: ")) << err.toStdString();
+        return err;
+    }
+    // The contacts a sync's report says went up.
+    static int SentUp(const QString& report) {
+        return Counts({0, report, {}}, "contacts").section(' ', 1, 1).remove(',').toInt();
+    }
+    // B holds `count` contacts, no UID twice.
+    void ExpectEachContactOnceOnB(int count) const {
+        const QJsonArray b = Listing(Side::kB, {"contacts", "--all"});
+        EXPECT_EQ(b.size(), count);
+        QSet<QString> uids;
+        for (const QJsonValue& v : b) uids.insert(v.toObject()["obj_uid"].toString());
+        EXPECT_EQ(uids.size(), count);
+    }
     // A listing without ids and stamps, sorted, so two stores can be compared.
     QJsonArray Listing(Side side, const QStringList& args) const {
         const ProgramRun run = On(side, args + QStringList{"--json"});
@@ -264,14 +302,7 @@ TEST_F(DavSyncTool, AConflictKeepsTheLaterVersionAndTheOtherInTheConflictsFolder
     const QByteArray card = Exported(Side::kA, {"contacts"}, contact);
     const QByteArray event = Exported(Side::kA, {"calendar", "--kind", "schedule"}, entry);
     // The contact: A's change is the later one; the entry: B's is.
-    Import(Side::kA,
-           WithLine(WithLine(card, "NOTE", "from A", "END:VCARD"), "REV", "20300101T000000Z",
-                    "END:VCARD"),
-           ".vcf");
-    Import(Side::kB,
-           WithLine(WithLine(card, "NOTE", "from B", "END:VCARD"), "REV", "20290101T000000Z",
-                    "END:VCARD"),
-           ".vcf");
+    EditOnBothSides(card);
     Import(Side::kA,
            WithLine(WithLine(event, "LOCATION", "Room A", "END:VEVENT"), "LAST-MODIFIED",
                     "20280101T000000Z", "END:VEVENT"),
@@ -317,14 +348,7 @@ TEST_F(DavSyncTool, AConflictWhoseLoserCannotBeKeptOverwritesNothing) {
     TwoStoresInStep();
     const QString contact = FirstUid(Side::kA, {"contacts"});
     const QByteArray card = Exported(Side::kA, {"contacts"}, contact);
-    Import(Side::kA,
-           WithLine(WithLine(card, "NOTE", "from A", "END:VCARD"), "REV", "20300101T000000Z",
-                    "END:VCARD"),
-           ".vcf");
-    Import(Side::kB,
-           WithLine(WithLine(card, "NOTE", "from B", "END:VCARD"), "REV", "20290101T000000Z",
-                    "END:VCARD"),
-           ".vcf");
+    EditOnBothSides(card);
     Sync(Side::kB);
     const QString blocker = AppDataDir() + "/ZP/conflicts";  // a file where the folder goes
     Write("blocker", "not a folder");
@@ -403,23 +427,16 @@ TEST_F(DavSyncTool, ADeleteAgainstAnEditKeepsBothAndATrashOnBothSidesIsForgotten
 // work, and neither side holds a record twice.
 TEST_F(DavSyncTool, ASyncKilledHalfwayIsFinishedByTheNextWithoutDuplicates) {
     constexpr int kContacts = 600;
-    ASSERT_EQ(Zpdata({"demo", "--contacts", QString::number(kContacts)}).status, 0);
     QProcess sync;
-    sync.setProcessEnvironment(EnvFor(Side::kA));
-    sync.start(QStringLiteral(ZPDATA_EXECUTABLE), SyncArgs());
-    ASSERT_TRUE(sync.waitForStarted());
-    sync.setReadChannel(QProcess::StandardError);  // where the progress lines go
-    QByteArray progress;
-    while (!progress.contains("syncing contacts: ") && sync.waitForReadyRead(60000))
-        progress += sync.readAllStandardError();
-    ASSERT_TRUE(progress.contains("syncing contacts: ")) << progress.toStdString();
+    const QByteArray progress = StartSyncUntilProgress(sync, kContacts);
+    ASSERT_FALSE(HasFailure());
     ::kill(static_cast<pid_t>(sync.processId()), SIGKILL);
     sync.waitForFinished();
     EXPECT_EQ(sync.exitStatus(), QProcess::CrashExit);
 
     const ProgramRun finish = Sync(Side::kA);
     // The killed run had sent some (its progress said so), this one the rest.
-    const int sentNow = Counts(finish, "contacts").section(' ', 1, 1).remove(',').toInt();
+    const int sentNow = SentUp(finish.out);
     EXPECT_GT(sentNow, 0) << finish.out.toStdString() << progress.toStdString();
     EXPECT_LT(sentNow, kContacts);
     EXPECT_TRUE(Counts(finish, "contacts")
@@ -427,13 +444,8 @@ TEST_F(DavSyncTool, ASyncKilledHalfwayIsFinishedByTheNextWithoutDuplicates) {
                               "conflicts 0"))
         << finish.out.toStdString();
     Sync(Side::kB);
-    const QJsonArray a = Listing(Side::kA, {"contacts", "--all"});
-    const QJsonArray b = Listing(Side::kB, {"contacts", "--all"});
-    EXPECT_EQ(a.size(), kContacts);
-    EXPECT_EQ(b.size(), kContacts);
-    QSet<QString> uids;
-    for (const QJsonValue& v : b) uids.insert(v.toObject()["obj_uid"].toString());
-    EXPECT_EQ(uids.size(), kContacts);
+    EXPECT_EQ(Listing(Side::kA, {"contacts", "--all"}).size(), kContacts);
+    ExpectEachContactOnceOnB(kContacts);
     ExpectSameRecords();
     // And a further sync finds nothing left to do.
     const ProgramRun again = Sync(Side::kA);
@@ -446,15 +458,9 @@ TEST_F(DavSyncTool, ASyncKilledHalfwayIsFinishedByTheNextWithoutDuplicates) {
 // with one line saying so, and the next sync sends only the rest.
 TEST_F(DavSyncTool, ASecondSyncMeanwhileIsRefusedAndCtrlCStopsTheFirstCleanly) {
     constexpr int kContacts = 600;
-    ASSERT_EQ(Zpdata({"demo", "--contacts", QString::number(kContacts)}).status, 0);
     QProcess sync;
-    sync.setProcessEnvironment(EnvFor(Side::kA));
-    sync.setReadChannel(QProcess::StandardError);
-    sync.start(QStringLiteral(ZPDATA_EXECUTABLE), SyncArgs());
-    ASSERT_TRUE(sync.waitForStarted());
-    QByteArray err;
-    while (!err.contains("syncing contacts: ") && sync.waitForReadyRead(60000))
-        err += sync.readAllStandardError();
+    QByteArray err = StartSyncUntilProgress(sync, kContacts);
+    ASSERT_FALSE(HasFailure());
     const ProgramRun second = On(Side::kA, SyncArgs());
     EXPECT_EQ(second.status, 1);
     EXPECT_TRUE(second.err.contains("another sync of this store is running"))
@@ -466,14 +472,11 @@ TEST_F(DavSyncTool, ASecondSyncMeanwhileIsRefusedAndCtrlCStopsTheFirstCleanly) {
     EXPECT_EQ(sync.exitCode(), 1) << err.toStdString();
     EXPECT_TRUE(err.contains("zpdata sync: stopped;")) << err.toStdString();
     const QString stopped = QString::fromUtf8(sync.readAllStandardOutput());
-    const int sentBefore =
-        Counts({0, stopped, {}}, "contacts").section(' ', 1, 1).remove(',').toInt();
+    const int sentBefore = SentUp(stopped);
     EXPECT_GT(sentBefore, 0) << stopped.toStdString();
     EXPECT_LT(sentBefore, kContacts) << stopped.toStdString();
     const ProgramRun rest = Sync(Side::kA);
-    EXPECT_EQ(Counts(rest, "contacts").section(' ', 1, 1).remove(',').toInt(),
-              kContacts - sentBefore)
-        << rest.out.toStdString();
+    EXPECT_EQ(SentUp(rest.out), kContacts - sentBefore) << rest.out.toStdString();
     Sync(Side::kB);
     EXPECT_EQ(Listing(Side::kB, {"contacts"}).size(), kContacts);
 }
@@ -483,15 +486,9 @@ TEST_F(DavSyncTool, ASecondSyncMeanwhileIsRefusedAndCtrlCStopsTheFirstCleanly) {
 // without storing anything twice on either side.
 TEST_F(DavSyncTool, ASyncThatLosesTheServerIsFinishedWhenItIsBack) {
     constexpr int kContacts = 600;
-    ASSERT_EQ(Zpdata({"demo", "--contacts", QString::number(kContacts)}).status, 0);
     QProcess sync;
-    sync.setProcessEnvironment(EnvFor(Side::kA));
-    sync.setReadChannel(QProcess::StandardError);
-    sync.start(QStringLiteral(ZPDATA_EXECUTABLE), SyncArgs());
-    ASSERT_TRUE(sync.waitForStarted());
-    QByteArray err;
-    while (!err.contains("syncing contacts: ") && sync.waitForReadyRead(60000))
-        err += sync.readAllStandardError();
+    QByteArray err = StartSyncUntilProgress(sync, kContacts);
+    ASSERT_FALSE(HasFailure());
     m_server.Stop();
     ASSERT_TRUE(sync.waitForFinished(120000));
     err += sync.readAllStandardError();
@@ -502,11 +499,7 @@ TEST_F(DavSyncTool, ASyncThatLosesTheServerIsFinishedWhenItIsBack) {
     ASSERT_TRUE(m_server.Restart()) << m_server.Error().toStdString();
     Sync(Side::kA);
     Sync(Side::kB);
-    const QJsonArray b = Listing(Side::kB, {"contacts", "--all"});
-    EXPECT_EQ(b.size(), kContacts);
-    QSet<QString> uids;
-    for (const QJsonValue& v : b) uids.insert(v.toObject()["obj_uid"].toString());
-    EXPECT_EQ(uids.size(), kContacts);
+    ExpectEachContactOnceOnB(kContacts);
     ExpectSameRecords();
 }
 

@@ -9,6 +9,7 @@
 #include "Cli.h"
 #include "Commands.h"
 #include "Output.h"
+#include "Times.h"
 
 namespace zpdata {
 
@@ -24,22 +25,11 @@ QDate DateOption(const CommandLine& cli, const char* name, const QDate& fallback
     return date;
 }
 
-QDateTime Utc(const COleDateTime& time) {
-    return QDateTime(QDate(time.GetYear(), time.GetMonth(), time.GetDay()),
-                     QTime(time.GetHour(), time.GetMinute(), time.GetSecond()), Qt::UTC);
-}
-
-COleDateTime Ole(const QDateTime& time) {
-    const QDateTime u = time.toUTC();
-    return COleDateTime(u.date().year(), u.date().month(), u.date().day(), u.time().hour(),
-                        u.time().minute(), u.time().second());
-}
-
 // A timed occurrence in ISO 8601 with the local offset; an all-day one as its date.
 QString When(const COleDateTime& time, bool allday) {
     if (allday)
-        return Utc(time).date().toString(Qt::ISODate);
-    const QDateTime local = Utc(time).toLocalTime();
+        return UtcOf(time).date().toString(Qt::ISODate);
+    const QDateTime local = UtcOf(time).toLocalTime();
     return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODate);
 }
 
@@ -65,8 +55,8 @@ int Agenda(const QStringList& args) {
     items.OpenFromDB(profile, calendar_kind::kSchedule, 0);
     std::vector<const CCalendar*> entries;
     for (int i = 0; i < items.GetCount(); ++i) entries.push_back(items.GetAt(i));
-    const COleDateTime fromUtc = Ole(QDateTime(from, QTime(0, 0), Qt::LocalTime));
-    const COleDateTime toUtc = Ole(QDateTime(to, QTime(0, 0), Qt::LocalTime));
+    const COleDateTime fromUtc = OleOf(QDateTime(from, QTime(0, 0), Qt::LocalTime));
+    const COleDateTime toUtc = OleOf(QDateTime(to, QTime(0, 0), Qt::LocalTime));
     QJsonArray json;
     Table table({"start", "end", "summary", "id"});
     for (const occurrences::Occurrence& o : occurrences::Of(entries, fromUtc, toUtc)) {
